@@ -39,12 +39,7 @@ ConnectionControl::ConnectionControl(FcommCore& core, TSerialPortDriver& COMM2, 
         [this](TSerialPortDriver&, const uint8_t* data, int32_t size) { core_.OnReceiveData(data, size); });
     C.BtCOMHint = COMM2_.ComPortDeviceName();
 
-    core_.usbIdleLimit = [this] {
-        const Changing changing(*this);
-        C.USBCon = false;
-        if (CurrentDevice)
-            CurrentDevice->SetDataHandler({});
-    };
+    core_.attachLink(this);
 
     HidCtl_.SetOnArrival({"HidCtlArrival", [this](THidDevice& d) { HidCtlArrival(d); }});
     HidCtl_.SetOnEnumerate({"HidCtlEnumerate", [this](THidDevice& d, int32_t i) { return HidCtlEnumerate(d, i); }});
@@ -56,7 +51,7 @@ ConnectionControl::ConnectionControl(FcommCore& core, TSerialPortDriver& COMM2, 
 
 ConnectionControl::~ConnectionControl()
 {
-    core_.usbIdleLimit = nullptr;
+    core_.attachLink(nullptr);
     HidCtl_.SetOnDeviceChange({});
     HidCtl_.SetOnArrival({});
     HidCtl_.SetOnEnumerate({});
@@ -205,10 +200,21 @@ void ConnectionControl::USBConClick()
     const Changing changing(*this);
     ReadBtnClick();
     SetFeatureClick();
-    core_.S.UsbIdleReports = 0;
+    core_.usbReadingStarted();
     if (selectReadable(C.USBCon))
         CurrentDevice->SetDataHandler(C.USBCon ? ZentorHandler() : THidDataEvent{});
 }
+
+void ConnectionControl::usbIdleLimit()
+{
+    const Changing changing(*this);
+    ++usbIdleLimits_;
+    C.USBCon = false;
+    if (CurrentDevice)
+        CurrentDevice->SetDataHandler({});
+}
+
+void ConnectionControl::DevListBoxClick(int row) { C.DevListBoxSelected = row; }
 
 void ConnectionControl::ReadBtnClick()
 {
@@ -252,7 +258,7 @@ void ConnectionControl::SetFeatureClick()
         std::snprintf(pair, sizeof pair, "%.2X ", buffer[i]);
         line += pair;
     }
-    core_.HistoryListBox.add(line);
+    core_.addHistoryLine(line);
 }
 
 // ---------------------------------------------------------------- device list
@@ -276,17 +282,17 @@ std::string ConnectionControl::DescribeDevice(THidDevice& device)
 
 void ConnectionControl::HidCtlArrival(THidDevice& HidDev)
 {
-    core_.HistoryListBox.add("Arrival of " + DescribeDevice(HidDev));
+    core_.addHistoryLine("Arrival of " + DescribeDevice(HidDev));
 }
 
 void ConnectionControl::HidCtlRemoval(THidDevice& HidDev)
 {
-    core_.HistoryListBox.add("Removal of " + DescribeDevice(HidDev));
+    core_.addHistoryLine("Removal of " + DescribeDevice(HidDev));
 }
 
 void ConnectionControl::HidCtlDeviceDataError(THidDevice&, uint32_t Error)
 {
-    core_.HistoryListBox.add(readErrorLine(std::strerror(static_cast<int>(Error)), Error));
+    core_.addHistoryLine(readErrorLine(std::strerror(static_cast<int>(Error)), Error));
 }
 
 bool ConnectionControl::HidCtlEnumerate(THidDevice& HidDev, int32_t Idx)
@@ -315,7 +321,7 @@ void ConnectionControl::HidCtlDeviceChange()
 
 void ConnectionControl::ClearBtnClick()
 {
-    core_.HistoryListBox.clear();
+    core_.clearHistory();
 }
 
 void ConnectionControl::InfoBtnClick()

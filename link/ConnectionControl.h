@@ -39,7 +39,7 @@ struct ConnectionControls {
     int DevListBoxSelected = -1;
 };
 
-class ConnectionControl {
+class ConnectionControl final : private CoreLink {
 public:
     // Applies the window's form settings to COMM2 (COM1, 2400 bits per second),
     // attaches the core's serial assembler and wires HidCtl's events; assigning
@@ -49,8 +49,8 @@ public:
     ConnectionControl(const ConnectionControl&) = delete;
     ConnectionControl& operator=(const ConnectionControl&) = delete;
 
-    ConnectionControls C;
-    THidDevice* CurrentDevice = nullptr;
+    const ConnectionControls& controls() const { return C; }
+    THidDevice* currentDevice() const { return CurrentDevice; }
 
     // Advances after every handler that may have changed C, now and then when it
     // changed nothing, but never stays when C changed: the window compares it with
@@ -87,7 +87,14 @@ public:
 
     std::string DescribeDevice(THidDevice& device);
 
+    // The user's choice of a line of DevListBox (-1: none).
+    void DevListBoxClick(int row);
+    // How often the watchdog let go of an idle USB cable.
+    unsigned usbIdleLimits() const { return usbIdleLimits_; }
+
 private:
+    void usbIdleLimit() override;
+
     // Advances the revision when the handler ends, however it ends: after any
     // message box it showed, whose events run the window's mirror.
     struct Changing {
@@ -106,10 +113,13 @@ private:
     THidDataEvent ZentorHandler();
     THidDataEvent TeskarHandler();
 
+    ConnectionControls C;
+    THidDevice* CurrentDevice = nullptr;
     FcommCore& core_;
     TSerialPortDriver& COMM2_;
     THidDeviceController& HidCtl_;
     uint64_t revision_ = 0;
+    unsigned usbIdleLimits_ = 0;
 };
 
 // The text HidCtlDeviceDataError logs.

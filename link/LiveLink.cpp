@@ -85,12 +85,13 @@ struct LinkParts {
 
 // Selects the line of DevListBox whose claimed device is the interface at path and
 // returns that device; null when no line holds it.
-THidDevice* selectPath(ConnectionControls& C, const std::string& path)
+THidDevice* selectPath(ConnectionControl& control, const std::string& path)
 {
-    for (std::size_t i = 0; i < C.DevListBox.size(); ++i) {
-        const THidClaim& device = C.DevListBox[i].device;
+    const std::vector<DevListLine>& lines = control.controls().DevListBox;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const THidClaim& device = lines[i].device;
         if (device && device->PnPInfo().InterfacePath == path) {
-            C.DevListBoxSelected = static_cast<int>(i);
+            control.DevListBoxClick(static_cast<int>(i));
             return device.get();
         }
     }
@@ -103,14 +104,14 @@ bool pressUsb(ConnectionControl& control, bool teskar)
     if (teskar) {
         // "Read" alone does not configure the cable.
         control.SetFeatureClick();
-        if (!control.C.ReadBtn)
+        if (!control.controls().ReadBtn)
             control.ClickReadBtn();
-        return control.C.ReadBtn;
+        return control.controls().ReadBtn;
     }
-    if (control.C.USBCon)
+    if (control.controls().USBCon)
         control.ClickUSBCon();  // released first, as the user would
     control.ClickUSBCon();
-    return control.C.USBCon;
+    return control.controls().USBCon;
 }
 
 } // namespace
@@ -121,7 +122,7 @@ int runLivePort(const std::string& device, FcommCore& core, const std::function<
     LinkParts link(core, nullptr);
     link.COMM2.SetComPortDevice(device);
     link.control.ClickCOMCon();
-    if (!link.control.C.COMCon) {
+    if (!link.control.controls().COMCon) {
         err << "Could not open " << device << ": " << link.COMM2.LastOpenError() << '\n';
         return 2;
     }
@@ -139,7 +140,6 @@ int runLiveHid(const std::string& path, FcommCore& core, bool teskar, const std:
 int runLiveHid(const std::string& path, FcommCore& core, bool teskar, const std::function<bool()>& stopRequested,
                std::ostream& err, std::shared_ptr<HidSystem> system)
 {
-    bool linkEnded = false;
     std::unique_ptr<LinkParts> link;
     try {
         link = std::make_unique<LinkParts>(core, std::move(system));
@@ -148,7 +148,7 @@ int runLiveHid(const std::string& path, FcommCore& core, bool teskar, const std:
         return 2;
     }
     ConnectionControl& control = link->control;
-    if (!selectPath(control.C, path)) {
+    if (!selectPath(control, path)) {
         err << "Could not open " << path << ": not a HID device present\n";
         return 2;
     }
@@ -159,15 +159,12 @@ int runLiveHid(const std::string& path, FcommCore& core, bool teskar, const std:
     }
 
     // The watchdog's end of the USB link ends the run, as the end of input would.
-    core.usbIdleLimit = [&linkEnded, release = core.usbIdleLimit] {
-        release();
-        linkEnded = true;
-    };
-    const auto stop = [&] { return linkEnded || stopRequested(); };
+    const unsigned idleLimits = control.usbIdleLimits();
+    const auto stop = [&] { return control.usbIdleLimits() != idleLimits || stopRequested(); };
     link->run(core, stop, [&] {
         // A change of the device set rebuilds the list, which selects the plain
         // cable, and detaches the handler: the user would select and press again.
-        const THidDevice* device = selectPath(control.C, path);
+        const THidDevice* device = selectPath(control, path);
         if (device && !device->DataHandler())
             pressUsb(control, teskar);
     });

@@ -41,11 +41,11 @@ void FcommCore::FormCreate(const CoreOptions& options)
     S.chart.prepare();
 
     if (C.switches.IFQuellix) {
-        serialAssembler = SerialAssembler::Zentor;
+        serialAssembler_ = SerialAssembler::Zentor;
         C.Caption = "Valdrin Interface Program V2.00";
     }
     if (C.switches.IFTeskar) {
-        serialAssembler = SerialAssembler::Teskar;
+        serialAssembler_ = SerialAssembler::Teskar;
         C.Caption = "Teskar Interface Program _Ver: 1.00";
     }
 
@@ -111,7 +111,15 @@ void FcommCore::KDrun(int32_t position)
 
 void FcommCore::ShowSeries(int index) { S.chart.ShowSeries(index); }
 void FcommCore::BtNewClick() { S.chart.BtNewClick(); }
-void FcommCore::btFillClick() { S.chart.btFillClick(); }
+
+void FcommCore::btFillClick(FillSender sender, bool checked)
+{
+    if (sender == FillSender::RepeatSet)
+        C.recording.RepeatSet = checked;
+    else
+        S.chart.setBtFillChecked(checked);
+    S.chart.btFillClick();
+}
 void FcommCore::FillClick() { S.chart.FillClick(); }
 void FcommCore::ComboBox1Change(int index) { S.chart.ComboBox1Change(index); }
 void FcommCore::BtFirstClick() { S.chart.BtFirstClick(); }
@@ -145,6 +153,30 @@ void FcommCore::SetMinExit()
     });
 }
 
+void FcommCore::SetmaxExit(const std::string& text)
+{
+    C.limits.Setmax = text;
+    SetmaxExit();
+}
+
+void FcommCore::SetmaxExit(bool armed)
+{
+    C.limits.SetMaxB = armed;
+    SetmaxExit();
+}
+
+void FcommCore::SetMinExit(const std::string& text)
+{
+    C.limits.SetMin = text;
+    SetMinExit();
+}
+
+void FcommCore::SetMinExit(bool armed)
+{
+    C.limits.SetMinB = armed;
+    SetMinExit();
+}
+
 bool FcommCore::SetmaxKeyPress(char key) { return acceptLimitKey(key); }
 
 // --- Link watchdog.
@@ -157,12 +189,28 @@ void FcommCore::ConTimerTimer()
     }
     if (S.UsbIdleReports >= 1900) {
         S.UsbIdleReports = 0;
-        if (usbIdleLimit)
-            usbIdleLimit();
+        if (link_)
+            link_->usbIdleLimit();
         messages_.information("USB interface cable is securely connected, please check if the meter is ready.");
     }
     Lcd.setConnected(false);
     S.WatchdogTicks = 0;
+}
+
+// --- What the link tells the core.
+
+void FcommCore::usbReadingStarted() { S.UsbIdleReports = 0; }
+void FcommCore::addHistoryLine(std::string line) { HistoryListBox.add(std::move(line)); }
+void FcommCore::clearHistory() { HistoryListBox.clear(); }
+
+// --- The table as a whole.
+
+void FcommCore::BtExit1Click() { cds1.clear(); }
+
+bool FcommCore::loadTableFile(const std::string& fileName, bool emptyFirst, Messages& messages,
+                              const TableFileOptions& options)
+{
+    return LoadTableFile(fileName, cds1, emptyFirst, messages, options);
 }
 
 } // namespace valdrin

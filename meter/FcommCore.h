@@ -5,17 +5,18 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 
 #include "meter/BoundedLines.h"
 #include "meter/Controls.h"
+#include "meter/CoreLink.h"
 #include "base/Edges.h"
 #include "meter/LcdState.h"
 #include "meter/PostDecode.h"
 #include "meter/SharedState.h"
 #include "record/ReadingTable.h"
+#include "record/TableFiles.h"
 
 namespace valdrin {
 
@@ -46,27 +47,40 @@ struct CoreOptions {
     VariantSwitches switches;
 };
 
+// Which control's click ran btFillClick: the chart's "Fill" box or "Repeat".
+enum class FillSender : uint8_t { BtFill, RepeatSet };
+// Which edit's change ran RecordSITimeChange: the interval edit or a recall edit.
+enum class IntervalEdit : uint8_t { RecordSITime, TimeH, TimeM, TimeS, TimeInt };
+
 class FcommCore {
 public:
     FcommCore(Messages& messages, Beeper& beeper, Clock& clock, CoreOptions options = {});
     FcommCore(const FcommCore&) = delete;
     FcommCore& operator=(const FcommCore&) = delete;
 
-    SharedState S;
-    LcdState Lcd;
-    Controls C;
-    ReadingTable cds1;
-    BoundedLines HistoryListBox{10000};  // USB report and device event log
-    BoundedLines Memo1{10000};           // frame log of the Brevast decoder
-    std::string LocaleDecimal;
-    std::string LongTimeFormat;
-    SerialAssembler serialAssembler = SerialAssembler::None;
-    FrameObserver* observer = nullptr;
+    // --- What the programs read. Nothing outside the core writes its state: every
+    // change enters through a handler below.
+    const SharedState& shared() const { return S; }
+    const LcdState& lcd() const { return Lcd; }
+    const Controls& controls() const { return C; }
+    const ReadingTable& table() const { return cds1; }
+    const BoundedLines& history() const { return HistoryListBox; }  // USB report and device event log
+    const BoundedLines& frameLog() const { return Memo1; }          // frame log of the Brevast decoder
+    const std::string& localeDecimal() const { return LocaleDecimal; }
+    const std::string& longTimeFormat() const { return LongTimeFormat; }
+    SerialAssembler serialAssembler() const { return serialAssembler_; }
 
     // Counts since start-up: decoder calls and those that ended in an error.
-    uint64_t framesDecoded = 0;
-    uint64_t frameErrors = 0;
+    uint64_t framesDecoded() const { return framesDecoded_; }
+    uint64_t frameErrors() const { return frameErrors_; }
     const FrameReport& lastReport() const { return report_; }
+
+    // The build that serves the Brevast family attaches its assembler to the serial link.
+    void attachSerialAssembler(SerialAssembler assembler) { serialAssembler_ = assembler; }
+    // Told of every decoder call (the companion's JSON lines); null for none.
+    void setObserver(FrameObserver* observer) { observer_ = observer; }
+    // The meter's link, which the watchdog asks to let go of an idle USB cable.
+    void attachLink(CoreLink* link) { link_ = link; }
 
     // Advances after every handler that may have written C, now and then when it
     // wrote nothing new, but never stays when C changed: the window compares it with
@@ -93,7 +107,9 @@ public:
     void KDrun(int32_t position);
     void ShowSeries(int index);
     void BtNewClick();
-    void btFillClick();
+    // A click on "Fill" or on "Repeat", with the box's new state: re-applies the
+    // view that "Fill" selects.
+    void btFillClick(FillSender sender, bool checked);
     void FillClick();
     void ComboBox1Change(int index);
     void BtFirstClick();
@@ -106,7 +122,13 @@ public:
     // --- Recording.
     void INDataToTable();
     void TrecordTimer();
-    void RecordSITimeChange();
+    // A new text of the interval edit or of a recall edit: each shares this change
+    // handler, which reloads the sampling countdown from the interval edit. A text
+    // of the interval edit that is no interval is reported once and the last
+    // interval stays; a recall edit runs it only when its text really changed.
+    void RecordSITimeChange(IntervalEdit sender, const std::string& text);
+    // A click on "Sampling Interval", with its new state.
+    void RecordSIClick(bool checked);
     static bool RecordSITimeKeyPress(char key) { return recordKeyAccepted(key); }
     void RecordNewClick();
     void N10001Click();
@@ -115,21 +137,40 @@ public:
     void N500001Click();
     void N1000001Click();
     void limitessClick();
+    // A row limit by number: the menu's item when it has one, else that many rows.
+    void setRowLimit(int32_t rows);
 
     // --- Limits.
-    void SetmaxExit();
-    void SetMinExit();
+    // A new text of the limit edit, or a click on its check box with its new state:
+    // either reloads the limit and redraws the dial.
+    void SetmaxExit(const std::string& text);
+    void SetmaxExit(bool armed);
+    void SetMinExit(const std::string& text);
+    void SetMinExit(bool armed);
+    // A literal is a text, not a check state (a pointer would convert to bool).
+    void SetmaxExit(const char* text) { SetmaxExit(std::string(text)); }
+    void SetMinExit(const char* text) { SetMinExit(std::string(text)); }
     static bool SetmaxKeyPress(char key);
 
     // --- Recall.
-    void RecallCheckClick();
+    void RecallCheckClick(bool checked);
     void RecallCheckExit();
     void TimeHKeyUp();
 
     // --- Link watchdog, every 100 ms. When the USB cable has sent only idle reports
-    // for too long, usbIdleLimit runs (release "USB Connect", detach the reader).
+    // for too long, the attached link lets go of it.
     void ConTimerTimer();
-    std::function<void()> usbIdleLimit;
+
+    // --- What the link tells the core besides the meter's bytes.
+    void usbReadingStarted();                 // "USB Connect" pressed: the idle count starts over
+    void addHistoryLine(std::string line);    // a report, a device event or a read error
+    void clearHistory();
+
+    // The window's exit: the table is closed with its rows, nothing is saved.
+    void BtExit1Click();
+    // Loads a table file into the table (rows added, or in place of them).
+    bool loadTableFile(const std::string& fileName, bool emptyFirst, Messages& messages,
+                       const TableFileOptions& options = {});
 
     // Runs a handler at the edge: a conversion error goes to the application's error
     // handler and the program goes on.
@@ -147,6 +188,8 @@ public:
     Clock& clock() { return clock_; }
 
 private:
+    friend struct CoreTestAccess;  // tests only: states no event reaches in a test's time
+
     static bool recordKeyAccepted(char key);
     void FormCreate(const CoreOptions& options);
     void setFamily(const std::string& family);
@@ -159,12 +202,29 @@ private:
     int32_t digitsValue(const DecodedDisplay& display, std::size_t from, std::size_t count, bool withSign) const;
     // A text of C that frames write: 20 times a second, so only a new text counts.
     void setControlText(std::string& text, const std::string& value);
+    void RecordSITimeChange();
+    void SetmaxExit();
+    void SetMinExit();
 
     Messages& messages_;
     Beeper& beeper_;
     Clock& clock_;
     FrameReport report_;
     uint64_t controlsRevision_ = 0;
+
+    SharedState S;
+    LcdState Lcd;
+    Controls C;
+    ReadingTable cds1;
+    BoundedLines HistoryListBox{10000};
+    BoundedLines Memo1{10000};
+    std::string LocaleDecimal;
+    std::string LongTimeFormat;
+    SerialAssembler serialAssembler_ = SerialAssembler::None;
+    FrameObserver* observer_ = nullptr;
+    CoreLink* link_ = nullptr;
+    uint64_t framesDecoded_ = 0;
+    uint64_t frameErrors_ = 0;
 };
 
 } // namespace valdrin

@@ -24,7 +24,7 @@ void appendBounded(std::string& text, char c)
 void FcommCore::decodeFrame(void (FcommCore::*decoder)())
 {
     report_ = FrameReport{};
-    ++framesDecoded;
+    ++framesDecoded_;
     {
         // The error is told once the edit is closed: a message box runs the window's
         // events, and its mirror must not see the revision of a half-made edit.
@@ -33,19 +33,19 @@ void FcommCore::decodeFrame(void (FcommCore::*decoder)())
             (this->*decoder)();
         } catch (const std::exception& e) {
             // The frame ends here; what it set so far stays, the rest is skipped.
-            ++frameErrors;
+            ++frameErrors_;
             report_.error = e.what();
         }
     }
     if (report_.error)
         messages_.applicationError(*report_.error);
-    if (observer)
-        observer->frameDecoded(*this, report_);
+    if (observer_)
+        observer_->frameDecoded(*this, report_);
 }
 
 void FcommCore::OnReceiveData(const uint8_t* data, int32_t size)
 {
-    switch (serialAssembler) {
+    switch (serialAssembler_) {
     case SerialAssembler::Zentor: HZentorRData(data, size); break;
     case SerialAssembler::Teskar: HTeskarRData(data, size); break;
     case SerialAssembler::Brevast: HBrevastRData(data, size); break;

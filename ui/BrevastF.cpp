@@ -143,7 +143,7 @@ void TFCOMM::BitBtn1Click()
 // Nothing is saved: the table is closed with its rows.
 void TFCOMM::BtExit1Click()
 {
-    core_.cds1.clear();
+    core_.BtExit1Click();
     terminate();
 }
 

@@ -116,7 +116,6 @@ private:
     void buildViews();
     void buildDial();
     void buildChart();
-    void recallTextsChanged(const RecallControls& before);
     void buildPanel2();
     void buildPanel3();
     void buildMenu();

@@ -84,10 +84,7 @@ ChartToolRow buildChartToolRow(QWidget& chart, FcommCore& core, ChartToolActions
     row.BtFill->setChecked(true);
     row.BtFill->setGeometry(4, 2, 42, RowHeight - 4);
     QObject::connect(row.BtFill, &QCheckBox::clicked, &chart, [&core, changed](bool checked) {
-        core.guarded([&] {
-            core.S.chart.setBtFillChecked(checked);
-            core.btFillClick();
-        });
+        core.guarded([&] { core.btFillClick(FillSender::BtFill, checked); });
         changed();
     });
 

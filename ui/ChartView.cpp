@@ -18,7 +18,7 @@ ChartView::ChartView(FcommCore& core, Messages& messages, FileDialogs& dialogs, 
     setFrameStyle(QFrame::NoFrame); // border and bevel are part of the painted chart
     setAttribute(Qt::WA_OpaquePaintEvent);
     row_ = buildChartToolRow(*this, core_, {[this] { BtSaveClick(); }, [this] { refresh(); }});
-    const ChartBounds& b = core_.S.chart.controls().Bounds;
+    const ChartBounds& b = core_.shared().chart.controls().Bounds;
     setGeometry(b.left, b.top, b.width, b.height);
     shownRevision_ = ~uint64_t{0};
     refresh();
@@ -39,7 +39,7 @@ bool sameControls(const ChartControls& a, const ChartControls& b)
 
 ChartView::ShownPage ChartView::pageNow() const
 {
-    const ChartModel& chart = core_.S.chart;
+    const ChartModel& chart = core_.shared().chart;
     ShownPage page;
     page.size = size();
     for (int series : {ChartModel::AreaSeries, ChartModel::LineSeries}) {
@@ -71,14 +71,14 @@ QRegion ChartView::pageChange(const ShownPage& now) const
             continue;
         if (a.first != b.first) // a page turn: another bottom axis too
             return rect().adjusted(0, ChartToolRowHeight, 0, 0);
-        dirty += chartGrowthRect(core_.S.chart, layout_, a.count, b.count);
+        dirty += chartGrowthRect(core_.shared().chart, layout_, a.count, b.count);
     }
     return dirty;
 }
 
 QRegion ChartView::refresh()
 {
-    const ChartModel& chart = core_.S.chart;
+    const ChartModel& chart = core_.shared().chart;
     if (chart.revision() == shownRevision_)
         return {};
     const bool first = shownRevision_ == ~uint64_t{0};
@@ -120,7 +120,7 @@ void ChartView::changeEvent(QEvent* event)
 
 void ChartView::BtSaveClick()
 {
-    valdrin::BtSaveClick(core_.S.chart, size(), font(), messages_, dialogs_);
+    valdrin::BtSaveClick(core_.shared().chart, size(), font(), messages_, dialogs_);
 }
 
 void ChartView::paintEvent(QPaintEvent* event)
@@ -130,13 +130,13 @@ void ChartView::paintEvent(QPaintEvent* event)
         layout_ = chartLayout(size(), fontMetrics());
         QPainter painter(&frame_);
         painter.setFont(font());
-        paintChartFrame(painter, core_.S.chart, size());
+        paintChartFrame(painter, core_.shared().chart, size());
     }
     const QRect dirty = event->rect();
     QPainter painter(this);
     painter.drawPixmap(dirty, frame_, dirty);
     painter.setFont(font());
-    paintChartPage(painter, core_.S.chart, layout_, dirty);
+    paintChartPage(painter, core_.shared().chart, layout_, dirty);
 }
 
 void ChartView::wheelEvent(QWheelEvent* event) { event->accept(); }

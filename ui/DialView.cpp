@@ -133,7 +133,7 @@ QRegion DialView::needleRegion() const
 
 QRegion DialView::refresh()
 {
-    const DialModel& dial = core_.S.dial;
+    const DialModel& dial = core_.shared().dial;
     if (picture_.size() != contentsRect().size()) {
         // KD1 fills the client area; a new picture needs the face again.
         picture_ = QImage(contentsRect().size(), QImage::Format_RGB32);

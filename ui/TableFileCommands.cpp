@@ -78,14 +78,14 @@ bool saveasClick(const ReadingTable& table, FileDialogs& dialogs, Messages& mess
     return true;
 }
 
-bool SpeedButton2Click(ReadingTable& table, FileDialogs& dialogs, Messages& messages,
+bool SpeedButton2Click(FcommCore& core, FileDialogs& dialogs, Messages& messages,
                        const TableFileOptions& options)
 {
     const std::optional<std::string> name = dialogs.openFileName(OpenDialog1());
     if (!name)
         return false;
     BusyMessages busy(messages);
-    LoadTableFile(*name, table, false, busy, options);
+    core.loadTableFile(*name, false, busy, options);
     return true;
 }
 

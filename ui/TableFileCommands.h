@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/Edges.h"
+#include "meter/FcommCore.h"
 #include "record/ReadingTable.h"
 #include "record/TableFiles.h"
 
@@ -23,7 +24,7 @@ bool saveasClick(const ReadingTable& table, FileDialogs& dialogs, Messages& mess
 
 // The dialog, then LoadTableFile with the chosen name, never emptying the table first
 // (a text file adds its rows; an XML file replaces them). Busy cursor as above.
-bool SpeedButton2Click(ReadingTable& table, FileDialogs& dialogs, Messages& messages,
+bool SpeedButton2Click(FcommCore& core, FileDialogs& dialogs, Messages& messages,
                        const TableFileOptions& options);
 
 } // namespace valdrin

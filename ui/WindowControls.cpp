@@ -2,7 +2,6 @@
 // over earlier ones), each with its design settings and its handler.
 #include "ui/BrevastF.h"
 
-#include "base/IntegerValue.h"
 #include "ui/AlarmPanel.h"
 #include "ui/BarGraph.h"
 #include "ui/ChartView.h"
@@ -73,13 +72,6 @@ PanelButton* panelButton(QWidget* parent, const char* name, const char* caption,
     return panel;
 }
 
-// What the interval edit may hold: a whole number, or "", "+" and "-" (no interval).
-bool intervalText(const std::string& text)
-{
-    int32_t value = 0;
-    return text.empty() || text == "+" || text == "-" || tryIntegerValue(text, value);
-}
-
 QCheckBox* checkBox(QWidget* parent, const char* name, const char* caption, QRect place, bool checked)
 {
     auto* box = placed(new QCheckBox(QString::fromLatin1(caption), parent), name, place.x(), place.y(),
@@ -138,18 +130,15 @@ void TFCOMM::buildControls()
     paintColours(RepeatSet_, kGrey, Qt::white);
     RepeatSet_->setToolTip(QStringLiteral("Repeage Record"));
     QObject::connect(RepeatSet_, &QCheckBox::clicked, this, [this](bool checked) {
-        handle([this, checked] {
-            core_.C.recording.RepeatSet = checked;
-            core_.btFillClick();
-        });
+        handle([this, checked] { core_.btFillClick(FillSender::RepeatSet, checked); });
     });
 
     buildViews();
     buildPanel3();
 
     PBar2_ = placed(new BarGraph(w), "PBar2", 0, 157, 334, 17);
-    PBar2_->setRange(0, core_.Lcd.PBar2Max);
-    PBar2_->setValue(core_.Lcd.PBar2Position);
+    PBar2_->setRange(0, core_.lcd().PBar2Max);
+    PBar2_->setValue(core_.lcd().PBar2Position);
     PBar2_->setTextVisible(false);
     // The classic bar of blocks: the look of the meter programs of its time, and
     // a fraction of the cost of the desktop style's shaded bar at every frame.
@@ -187,25 +176,17 @@ void TFCOMM::buildControls()
     RecordSI_->setFont(pixelFont({Face::Arial, 11}));
     paintColours(RecordSI_, kGrey, Qt::white);
     QObject::connect(RecordSI_, &QCheckBox::clicked, this,
-                     [this](bool checked) { handle([this, checked] { core_.C.recording.RecordSI = checked; }); });
+                     [this](bool checked) { handle([this, checked] { core_.RecordSIClick(checked); }); });
     RecordSITime_ = digitEdit(w, "RecordSITime", "10", {157, 178, 27, 21}, &FcommCore::RecordSITimeKeyPress);
     QObject::connect(RecordSITime_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        handle([this, text] {
-            const std::string previous = core_.C.recording.RecordSITime;
-            core_.C.recording.RecordSITime = text.toStdString();
-            core_.RecordSITimeChange();
-            // A pasted text that is no interval is reported once, here; recording
-            // goes on with the last interval instead of failing on every reading.
-            if (!intervalText(core_.C.recording.RecordSITime))
-                core_.C.recording.RecordSITime = previous;
-        });
+        handle([this, text] { core_.RecordSITimeChange(IntervalEdit::RecordSITime, text.toStdString()); });
     });
 
     static const char* const switchNames[] = {"IFQuellix", "IFTeskar", "IFMorvane", "IFBrevast", "IFDornel",
                                               "IFOlvira",  "IFPendry", "IFSaltorn", "IFOtherT"};
     static const char* const switchCaptions[] = {"Quellix", "Teskar", "Morvane", "Brevast", "Dornel",
                                                  "Olvira",  "Pendry", "Saltorn", "IFOtherT"};
-    const VariantSwitches& s = core_.C.switches;
+    const VariantSwitches& s = core_.controls().switches;
     const bool switchStates[] = {s.IFQuellix, s.IFTeskar, s.IFMorvane, s.IFBrevast, s.IFDornel,
                                  s.IFOlvira,  s.IFPendry, s.IFSaltorn, s.IFOtherT};
     for (int i = 0; i < 9; ++i) {
@@ -225,7 +206,7 @@ void TFCOMM::buildControls()
     DevListBox_ = placed(new QListWidget(w), "DevListBox", 766, 327, 5, 25);
     QObject::connect(DevListBox_, &QListWidget::currentRowChanged, this, [this](int row) {
         // The user's choice of a line; the mirror blocks this signal when it selects.
-        conn_->C.DevListBoxSelected = row;
+        conn_->DevListBoxClick(row);
     });
     HistoryListBox_ = placed(new QListWidget(w), "HistoryListBox", 766, 29, 5, 23);
 
@@ -241,7 +222,7 @@ void TFCOMM::buildViews()
 {
     QWidget* w = client_;
     DBGrid1_ = placed(new ReadingGridView(w), "DBGrid1", 1, 200, 334, 281);
-    gridModel_ = new ReadingGridModel(core_.cds1, core_.LongTimeFormat, DBGrid1_);
+    gridModel_ = new ReadingGridModel(core_.table(), core_.longTimeFormat(), DBGrid1_);
     DBGrid1_->setColumnDelegate(ReadingGridModel::UnitColumn,
                                 new UnitColumnDelegate(ReadingGridModel::UnitColumn, DBGrid1_));
     DBGrid1_->setModel(gridModel_);
@@ -257,7 +238,7 @@ void TFCOMM::buildViews()
 
     auto* lcd = new LcdPanel(w);
     placed(lcd, "Panel1", 0, 28, LcdPanel::kWidth, LcdPanel::kHeight);
-    lcd->showState(core_.Lcd);
+    lcd->showState(core_.lcd());
     Panel1_ = lcd;
 }
 
@@ -279,9 +260,9 @@ void TFCOMM::buildDial()
     oltext_ = alarm;
     for (QWidget* child : {CONok_, CONokN_, oltext_})
         child->raise();
-    CONok_->setVisible(core_.Lcd.CONok);
-    CONokN_->setVisible(core_.Lcd.CONokN);
-    oltext_->setVisible(core_.Lcd.oltext);
+    CONok_->setVisible(core_.lcd().CONok);
+    CONokN_->setVisible(core_.lcd().CONokN);
+    oltext_->setVisible(core_.lcd().oltext);
 }
 
 void TFCOMM::buildChart()

@@ -14,7 +14,7 @@ namespace valdrin {
 TableFileOptions TFCOMM::tableFileOptions() const
 {
     TableFileOptions options;
-    options.longTimeFormat = core_.LongTimeFormat;
+    options.longTimeFormat = core_.longTimeFormat();
     options.columnTitles.clear();
     const QHeaderView* header = DBGrid1_->horizontalHeader();
     for (int visual = 0; visual < header->count(); ++visual) {
@@ -35,7 +35,7 @@ void TFCOMM::repaintAll()
 void TFCOMM::saveasClick()
 {
     bool saved = false;
-    handle([&] { saved = valdrin::saveasClick(core_.cds1, edges_.dialogs, edges_.messages, tableFileOptions()); });
+    handle([&] { saved = valdrin::saveasClick(core_.table(), edges_.dialogs, edges_.messages, tableFileOptions()); });
     // The save read the table to its end: the last row is the current one.
     if (saved && gridModel_->rowCount() > 0)
         DBGrid1_->setCurrentRow(gridModel_->rowCount() - 1);
@@ -44,7 +44,7 @@ void TFCOMM::saveasClick()
 
 void TFCOMM::SpeedButton2Click()
 {
-    handle([&] { valdrin::SpeedButton2Click(core_.cds1, edges_.dialogs, edges_.messages, tableFileOptions()); });
+    handle([&] { valdrin::SpeedButton2Click(core_, edges_.dialogs, edges_.messages, tableFileOptions()); });
     repaintAll();
 }
 
@@ -53,7 +53,7 @@ void TFCOMM::BtPrintClick()
     if (Report1_.showing())
         return;
     bool shown = false;
-    handle([&] { shown = Report1_.show(core_.cds1, core_.LongTimeFormat, edges_.messages); });
+    handle([&] { shown = Report1_.show(core_.table(), core_.longTimeFormat(), edges_.messages); });
     // Building the report read the table to its end: the last row is the current one.
     if (shown && gridModel_->rowCount() > 0)
         DBGrid1_->setCurrentRow(gridModel_->rowCount() - 1);

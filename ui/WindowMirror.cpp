@@ -114,16 +114,16 @@ void followLines(QPlainTextEdit* memo, const BoundedLines& lines, ShownLines& sh
 
 CoreStamp TFCOMM::stamp() const
 {
-    return {core_.Lcd.revision(),
+    return {core_.lcd().revision(),
             core_.controlsRevision(),
             conn_->revision(),
-            core_.HistoryListBox.revision(),
-            core_.Memo1.revision(),
-            core_.cds1.generation(),
-            core_.cds1.size(),
-            core_.S.chart.revision(),
-            core_.S.dial.faceRevision(),
-            core_.S.dial.needleRevision()};
+            core_.history().revision(),
+            core_.frameLog().revision(),
+            core_.table().generation(),
+            core_.table().size(),
+            core_.shared().chart.revision(),
+            core_.shared().dial.faceRevision(),
+            core_.shared().dial.needleRevision()};
 }
 
 void TFCOMM::mirror()
@@ -140,12 +140,12 @@ void TFCOMM::mirror()
     if (all || now.connection != was.connection)
         mirrorConnection();
     if (all || now.history != was.history)
-        followLines(HistoryListBox_, core_.HistoryListBox, shown_.history);
+        followLines(HistoryListBox_, core_.history(), shown_.history);
     if (now.memo != was.memo)  // the frame log keeps its design text until a line comes
-        followLines(Memo1_, core_.Memo1, shown_.memo);
+        followLines(Memo1_, core_.frameLog(), shown_.memo);
     mirrorViews();
     // The hidden "Fill" item keeps the mark the chart gives it.
-    const bool fill = core_.S.chart.controls().FillChecked;
+    const bool fill = core_.shared().chart.controls().FillChecked;
     if (Fill_->isChecked() != fill)
         setChecked(Fill_, fill);
     shown_.valid = true;
@@ -153,7 +153,7 @@ void TFCOMM::mirror()
 
 void TFCOMM::mirrorLcd()
 {
-    const LcdState& lcd = core_.Lcd;
+    const LcdState& lcd = core_.lcd();
     static_cast<LcdPanel*>(Panel1_)->showState(lcd);
     if (PBar2_->maximum() != lcd.PBar2Max || PBar2_->value() != lcd.PBar2Position) {
         // A progress bar repaints itself at once when its value changes; the bar
@@ -172,7 +172,7 @@ void TFCOMM::mirrorLcd()
 // advanced the revision, and only the groups whose value differs are touched.
 void TFCOMM::mirrorControls()
 {
-    const Controls& c = core_.C;
+    const Controls& c = core_.controls();
     const Controls& was = shown_.controlTexts;
     const bool all = !shown_.valid;
     if (all || !(c.recording == was.recording)) {
@@ -210,7 +210,7 @@ void TFCOMM::mirrorControls()
 
 void TFCOMM::mirrorConnection()
 {
-    const ConnectionControls& now = conn_->C;
+    const ConnectionControls& now = conn_->controls();
     setChecked(COMCon_, now.COMCon);
     setChecked(USBCon_, now.USBCon);
     setChecked(ReadBtn_, now.ReadBtn);

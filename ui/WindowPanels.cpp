@@ -34,16 +34,6 @@ QLabel* caption(QWidget* parent, const char* name, const char* text, int left, i
 }
 } // namespace
 
-// A change of a recall edit's text runs the interval edit's change handler, as the
-// edits share it; so does a text that a handler set.
-void TFCOMM::recallTextsChanged(const RecallControls& before)
-{
-    const RecallControls& now = core_.C.recall;
-    if (before.TimeH != now.TimeH || before.TimeM != now.TimeM || before.TimeS != now.TimeS
-        || before.TimeInt != now.TimeInt)
-        core_.RecordSITimeChange();
-}
-
 void TFCOMM::buildPanel2()
 {
     Panel2_ = loweredPanel(client_, "Panel2", {2, 199, 334, 25});
@@ -55,10 +45,7 @@ void TFCOMM::buildPanel2()
     RecallCheck_->setToolTip(QStringLiteral("Repeage Record"));
     QObject::connect(RecallCheck_, &QCheckBox::clicked, this, [this](bool checked) {
         // The core runs the interval edit's change itself when the click sets the edits.
-        handle([this, checked] {
-            core_.C.recall.RecallCheck = checked;
-            core_.RecallCheckClick();
-        });
+        handle([this, checked] { core_.RecallCheckClick(checked); });
     });
     new EventHook(RecallCheck_, [this](QEvent* event) {
         if (event->type() == QEvent::FocusOut)
@@ -76,13 +63,9 @@ void TFCOMM::buildPanel2()
     TimeInt_ = digitEdit(p, "TimeInt", "1", {278, 2, 27, 21}, &FcommCore::RecordSITimeKeyPress);
     caption(p, "Label5", "'S", 308, 6);
 
-    const auto wire = [this](QLineEdit* edit, std::string RecallControls::*field, bool checksOnKeyUp) {
-        QObject::connect(edit, &QLineEdit::textEdited, this, [this, field](const QString& text) {
-            handle([this, field, text] {
-                const RecallControls before = core_.C.recall;
-                core_.C.recall.*field = text.toStdString();
-                recallTextsChanged(before);
-            });
+    const auto wire = [this](QLineEdit* edit, IntervalEdit sender, bool checksOnKeyUp) {
+        QObject::connect(edit, &QLineEdit::textEdited, this, [this, sender](const QString& text) {
+            handle([this, sender, text] { core_.RecordSITimeChange(sender, text.toStdString()); });
         });
         if (!checksOnKeyUp)
             return;
@@ -92,17 +75,17 @@ void TFCOMM::buildPanel2()
             return false;
         });
     };
-    wire(TimeH_, &RecallControls::TimeH, true);
-    wire(TimeM_, &RecallControls::TimeM, true);
-    wire(TimeS_, &RecallControls::TimeS, true);
-    wire(TimeInt_, &RecallControls::TimeInt, false);
+    wire(TimeH_, IntervalEdit::TimeH, true);
+    wire(TimeM_, IntervalEdit::TimeM, true);
+    wire(TimeS_, IntervalEdit::TimeS, true);
+    wire(TimeInt_, IntervalEdit::TimeInt, false);
 }
 
 void TFCOMM::buildPanel3()
 {
     Panel3_ = loweredPanel(client_, "Panel3", {9, 469, 334, 47});
     QWidget* p = Panel3_;
-    const LimitControls& limits = core_.C.limits;
+    const LimitControls& limits = core_.controls().limits;
 
     SetMaxB_ = placed(new QCheckBox(QStringLiteral("SetMax:"), p), "SetMaxB", 4, 3, 66, 17, QStringLiteral("SetMax:"));
     Setmax_ = digitEdit(p, "Setmax", limits.Setmax.c_str(), {72, 1, 52, 21}, &FcommCore::SetmaxKeyPress);
@@ -125,23 +108,18 @@ void TFCOMM::buildPanel3()
     MaxTextU_ = glyphLabel("MaxTextU", limits.MaxTextU, false, 250, 4);
     MinTextU_ = glyphLabel("MinTextU", limits.MinTextU, false, 250, 26);
 
-    const auto wireLimit = [this](QLineEdit* edit, QCheckBox* box, std::string LimitControls::*text,
-                                  bool LimitControls::*armed, void (FcommCore::*reload)()) {
-        QObject::connect(edit, &QLineEdit::textEdited, this, [this, text, reload](const QString& value) {
-            handle([this, text, reload, value] {
-                core_.C.limits.*text = value.toStdString();
-                (core_.*reload)();
-            });
+    using TextExit = void (FcommCore::*)(const std::string&);
+    using CheckExit = void (FcommCore::*)(bool);
+    const auto wireLimit = [this](QLineEdit* edit, QCheckBox* box, TextExit changed, CheckExit clicked) {
+        QObject::connect(edit, &QLineEdit::textEdited, this, [this, changed](const QString& value) {
+            handle([this, changed, value] { (core_.*changed)(value.toStdString()); });
         });
-        QObject::connect(box, &QCheckBox::clicked, this, [this, armed, reload](bool checked) {
-            handle([this, armed, reload, checked] {
-                core_.C.limits.*armed = checked;
-                (core_.*reload)();
-            });
+        QObject::connect(box, &QCheckBox::clicked, this, [this, clicked](bool checked) {
+            handle([this, clicked, checked] { (core_.*clicked)(checked); });
         });
     };
-    wireLimit(Setmax_, SetMaxB_, &LimitControls::Setmax, &LimitControls::SetMaxB, &FcommCore::SetmaxExit);
-    wireLimit(SetMin_, SetMinB_, &LimitControls::SetMin, &LimitControls::SetMinB, &FcommCore::SetMinExit);
+    wireLimit(Setmax_, SetMaxB_, &FcommCore::SetmaxExit, &FcommCore::SetmaxExit);
+    wireLimit(SetMin_, SetMinB_, &FcommCore::SetMinExit, &FcommCore::SetMinExit);
 }
 
 } // namespace valdrin

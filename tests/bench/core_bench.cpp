@@ -67,16 +67,16 @@ int main(int argc, char** argv)
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const long after = residentKb();
 
-    const double rate = static_cast<double>(core.framesDecoded) / seconds;
-    const double bytesPerRow = static_cast<double>(after - before) * 1024.0 / static_cast<double>(core.cds1.size());
-    std::printf("frames decoded      %llu (errors %llu)\n", static_cast<unsigned long long>(core.framesDecoded),
-                static_cast<unsigned long long>(core.frameErrors));
-    std::printf("rows recorded       %zu\n", core.cds1.size());
+    const double rate = static_cast<double>(core.framesDecoded()) / seconds;
+    const double bytesPerRow = static_cast<double>(after - before) * 1024.0 / static_cast<double>(core.table().size());
+    std::printf("frames decoded      %llu (errors %llu)\n", static_cast<unsigned long long>(core.framesDecoded()),
+                static_cast<unsigned long long>(core.frameErrors()));
+    std::printf("rows recorded       %zu\n", core.table().size());
     std::printf("time                %.3f s\n", seconds);
     std::printf("decode and record   %.0f frames/s (bound: at least 1000000)\n", rate);
     std::printf("resident growth     %.1f bytes per row, chart points included (bound: at most 64)\n", bytesPerRow);
     std::printf("table alone         %.1f bytes per row\n",
-                static_cast<double>(core.cds1.bytesReserved()) / static_cast<double>(core.cds1.size()));
+                static_cast<double>(core.table().bytesReserved()) / static_cast<double>(core.table().size()));
     const bool ok = rate >= 1e6 && bytesPerRow <= 64.0;
     std::printf("%s\n", ok ? "within bounds" : "OUT OF BOUNDS");
     return ok ? 0 : 1;

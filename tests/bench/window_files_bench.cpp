@@ -2,6 +2,7 @@
 // both formats: the time from the click until the window has repainted with the
 // outcome, and that the grid shows every loaded row.
 // Run: cmake --build build-release --target window_files_bench && QT_QPA_PLATFORM=offscreen build-release/tests/bench/window_files_bench
+#include "tests/support/CoreTestAccess.h"
 #include "../ui/WindowFixture.h"
 
 #include <QAbstractItemModel>
@@ -35,7 +36,7 @@ int main(int argc, char** argv)
     bool ok = true;
     for (const char* name : {"million.txt", "million.xml"}) {
         WindowFixture f;
-        ReadingTable& table = f.core().cds1;
+        ReadingTable& table = CoreTestAccess::table(f.core());
         for (int32_t i = 1; i <= kRows; ++i)
             table.appendReading(i, (i % 86400) * 1000, i % 2 ? "DC" : "AC", std::to_string(i % 10000) + ".25", "V",
                                 "AUTO");

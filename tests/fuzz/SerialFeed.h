@@ -54,7 +54,7 @@ inline void feedSerial(const uint8_t* data, std::size_t size, SerialAssemblerOf 
     const std::vector<uint8_t> stream(data + 1, data + size);
     (whole.core.*assembler)(stream.data(), static_cast<int32_t>(stream.size()));
 
-    if (whole.core.frameErrors == 0 && cut.core.frameErrors == 0)
+    if (whole.core.frameErrors() == 0 && cut.core.frameErrors() == 0)
         expectSameCores(whole.core, cut.core);
 }
 

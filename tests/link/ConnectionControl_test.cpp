@@ -1,5 +1,6 @@
 // The connection handlers on a real serial driver (pseudo-terminal), the HID
 // controller over a fake HID system, and the core.
+#include "tests/support/CoreTestAccess.h"
 #include "link/ConnectionControl.h"
 #include "link/SerialLine.h"
 
@@ -33,7 +34,7 @@ protected:
     std::vector<std::string> listTexts() const
     {
         std::vector<std::string> texts;
-        for (const auto& line : control->C.DevListBox)
+        for (const auto& line : control->controls().DevListBox)
             texts.push_back(line.text);
         return texts;
     }
@@ -61,10 +62,10 @@ TEST_F(Connection, UsbConnectWithoutADeviceTellsTheUserAndLeavesTheButtonUp)
 {
     start();
     control->ClickUSBCon();
-    EXPECT_FALSE(control->C.USBCon);
+    EXPECT_FALSE(control->controls().USBCon);
     EXPECT_EQ(messages.texts("information"), std::vector<std::string>{kNotConnected});
     EXPECT_FALSE(port.ComPortOpen());
-    EXPECT_TRUE(control->C.BTConVisible);
+    EXPECT_TRUE(control->controls().BTConVisible);
 }
 
 TEST_F(Connection, DeviceListDescribesEachDeviceAndSelectsTheLastPlainCable)
@@ -83,8 +84,8 @@ TEST_F(Connection, DeviceListDescribesEachDeviceAndSelectsTheLastPlainCable)
     const std::vector<std::string> expected = {"USB to Serial", "Keyboard", "USB to Serial",
                                                "USB to Serial (Serial=0042)", "Device VID=001A PID=E008"};
     EXPECT_EQ(listTexts(), expected);
-    EXPECT_EQ(control->C.DevListBoxSelected, 2) << "the later of two plain cables";
-    for (const auto& line : control->C.DevListBox)
+    EXPECT_EQ(control->controls().DevListBoxSelected, 2) << "the later of two plain cables";
+    for (const auto& line : control->controls().DevListBox)
         EXPECT_TRUE(line.device && line.device->Claimed());
 }
 
@@ -92,7 +93,7 @@ TEST_F(Connection, NoCableNoSelection)
 {
     fake->plug(hidDevice("0", u"usb to serial"));
     start();
-    EXPECT_EQ(control->C.DevListBoxSelected, -1) << "the comparison is case-sensitive";
+    EXPECT_EQ(control->controls().DevListBoxSelected, -1) << "the comparison is case-sensitive";
 }
 
 TEST_F(Connection, UsbConnectConfiguresTheCableAndDecodesItsReports)
@@ -100,30 +101,30 @@ TEST_F(Connection, UsbConnectConfiguresTheCableAndDecodesItsReports)
     fake->plug(hidDevice("0"));
     start();
     control->ClickUSBCon();
-    ASSERT_TRUE(control->C.USBCon);
-    ASSERT_NE(control->CurrentDevice, nullptr);
-    EXPECT_EQ(control->CurrentDevice->DataHandler().Code, "UsbZentorData");
-    EXPECT_TRUE(control->CurrentDevice->ReaderRunning());
+    ASSERT_TRUE(control->controls().USBCon);
+    ASSERT_NE(control->currentDevice(), nullptr);
+    EXPECT_EQ(control->currentDevice()->DataHandler().Code, "UsbZentorData");
+    EXPECT_TRUE(control->currentDevice()->ReaderRunning());
     ASSERT_EQ(fake->features().size(), 1u);
     EXPECT_EQ(fake->features()[0], (std::vector<uint8_t>{0x00, 0x60, 0x09, 0, 0, 0x03, 0, 0, 0, 0}));
-    ASSERT_FALSE(core.HistoryListBox.empty());
-    EXPECT_EQ(core.HistoryListBox.back(), kFeatureLine);
+    ASSERT_FALSE(core.history().empty());
+    EXPECT_EQ(core.history().back(), kFeatureLine);
 
     for (const UsbReport& r : encodeUsbFrame(encodeLineFrame("123451121"), 3)) {
         std::vector<uint8_t> report{r.reportId};
         report.insert(report.end(), r.data.begin(), r.data.end());
         fake->queueReport("/dev/hidraw0", report);
     }
-    ASSERT_TRUE(pumpUntil([&] { return core.S.ReadingValue == "1.2345"; }));
-    EXPECT_EQ(core.S.ReadingUnit, "V");
-    EXPECT_EQ(core.HistoryListBox.back(), "R 00  F2 0D 0A 00 00 00 00 00 ");
+    ASSERT_TRUE(pumpUntil([&] { return core.shared().ReadingValue == "1.2345"; }));
+    EXPECT_EQ(core.shared().ReadingUnit, "V");
+    EXPECT_EQ(core.history().back(), "R 00  F2 0D 0A 00 00 00 00 00 ");
 
     // Releasing sends the configuration report again and stops the reader.
     control->ClickUSBCon();
-    EXPECT_FALSE(control->C.USBCon);
+    EXPECT_FALSE(control->controls().USBCon);
     EXPECT_EQ(fake->features().size(), 2u);
-    EXPECT_EQ(core.HistoryListBox.back(), kFeatureLine);
-    EXPECT_FALSE(control->CurrentDevice->ReaderRunning());
+    EXPECT_EQ(core.history().back(), kFeatureLine);
+    EXPECT_FALSE(control->currentDevice()->ReaderRunning());
 }
 
 TEST_F(Connection, ReadAttachesTheTeskarUnpackerAndReplacesZentor)
@@ -132,10 +133,10 @@ TEST_F(Connection, ReadAttachesTheTeskarUnpackerAndReplacesZentor)
     start();
     control->ClickUSBCon();
     control->ClickReadBtn();
-    EXPECT_FALSE(control->C.USBCon) << "group 1 releases the other buttons";
-    EXPECT_TRUE(control->C.ReadBtn);
-    EXPECT_EQ(control->CurrentDevice->DataHandler().Code, "UsbTeskarData");
-    EXPECT_TRUE(control->CurrentDevice->ReaderRunning());
+    EXPECT_FALSE(control->controls().USBCon) << "group 1 releases the other buttons";
+    EXPECT_TRUE(control->controls().ReadBtn);
+    EXPECT_EQ(control->currentDevice()->DataHandler().Code, "UsbTeskarData");
+    EXPECT_TRUE(control->currentDevice()->ReaderRunning());
 }
 
 TEST_F(Connection, ACableWithoutAccessReleasesTheButtonAndSaysWhy)
@@ -144,12 +145,12 @@ TEST_F(Connection, ACableWithoutAccessReleasesTheButtonAndSaysWhy)
     locked.readWrite = false;
     fake->plug(locked);
     start();
-    ASSERT_EQ(control->C.DevListBoxSelected, 0);
+    ASSERT_EQ(control->controls().DevListBoxSelected, 0);
     for (bool read : {false, true}) {
         messages.shown.clear();
         read ? control->ClickReadBtn() : control->ClickUSBCon();
-        EXPECT_FALSE(control->C.USBCon);
-        EXPECT_FALSE(control->C.ReadBtn);
+        EXPECT_FALSE(control->controls().USBCon);
+        EXPECT_FALSE(control->controls().ReadBtn);
         const std::vector<std::string> errors = messages.texts("error");
         ASSERT_EQ(errors.size(), 1u);
         const std::string& text = errors[0];
@@ -165,8 +166,8 @@ TEST_F(Connection, ReadErrorsAreLogged)
     start();
     control->ClickUSBCon();
     fake->queueReadError("/dev/hidraw0", 5);
-    ASSERT_TRUE(pumpUntil([&] { return core.HistoryListBox.back().rfind("READ ERROR: ", 0) == 0; }));
-    EXPECT_EQ(core.HistoryListBox.back(), "READ ERROR: Input/output error (5)");
+    ASSERT_TRUE(pumpUntil([&] { return core.history().back().rfind("READ ERROR: ", 0) == 0; }));
+    EXPECT_EQ(core.history().back(), "READ ERROR: Input/output error (5)");
     EXPECT_EQ(readErrorLine("Access is denied.", 0x1F), "READ ERROR: Access is denied. (1F)");
 }
 
@@ -177,17 +178,17 @@ TEST_F(Connection, AChangeOfTheDeviceSetDetachesTheHandlerButLeavesTheButton)
     control->ClickUSBCon();
     fake->plug(hidDevice("1", u"Keyboard"));
     controller->DeviceChange();
-    EXPECT_TRUE(control->C.USBCon);
-    EXPECT_EQ(core.HistoryListBox.back(), "Arrival of Keyboard");
-    ASSERT_EQ(control->C.DevListBox.size(), 2u);
-    EXPECT_FALSE(control->C.DevListBox[0].device->ReaderRunning());
-    EXPECT_TRUE(control->C.DevListBox[0].device->Claimed()) << "the rebuilt list claims again";
+    EXPECT_TRUE(control->controls().USBCon);
+    EXPECT_EQ(core.history().back(), "Arrival of Keyboard");
+    ASSERT_EQ(control->controls().DevListBox.size(), 2u);
+    EXPECT_FALSE(control->controls().DevListBox[0].device->ReaderRunning());
+    EXPECT_TRUE(control->controls().DevListBox[0].device->Claimed()) << "the rebuilt list claims again";
 
     fake->unplug("usb-1");
     controller->DeviceChange();
-    ASSERT_GE(core.HistoryListBox.size(), 2u);
-    EXPECT_EQ(core.HistoryListBox.back(), "Removal of Keyboard");
-    EXPECT_EQ(control->C.DevListBox.size(), 1u);
+    ASSERT_GE(core.history().size(), 2u);
+    EXPECT_EQ(core.history().back(), "Removal of Keyboard");
+    EXPECT_EQ(control->controls().DevListBox.size(), 1u);
 }
 
 TEST_F(Connection, ANewConnectionControlOnTheSameControllerListsTheDevicesAgain)
@@ -196,7 +197,7 @@ TEST_F(Connection, ANewConnectionControlOnTheSameControllerListsTheDevicesAgain)
     fake->plug(hidDevice("1", u"Keyboard"));
     start();
     control->ClickUSBCon();
-    ASSERT_TRUE(control->CurrentDevice && control->CurrentDevice->ReaderRunning());
+    ASSERT_TRUE(control->currentDevice() && control->currentDevice()->ReaderRunning());
     EXPECT_EQ(controller->ClaimedCount(), 2);
 
     control.reset();
@@ -207,8 +208,8 @@ TEST_F(Connection, ANewConnectionControlOnTheSameControllerListsTheDevicesAgain)
 
     control = std::make_unique<ConnectionControl>(core, port, *controller);
     EXPECT_EQ(listTexts(), (std::vector<std::string>{"USB to Serial", "Keyboard"}));
-    EXPECT_EQ(control->C.DevListBoxSelected, 0);
-    EXPECT_FALSE(control->C.DevListBox[0].device->ReaderRunning());
+    EXPECT_EQ(control->controls().DevListBoxSelected, 0);
+    EXPECT_FALSE(control->controls().DevListBox[0].device->ReaderRunning());
 }
 
 TEST_F(Connection, SerialConnectAndDisconnectMoveTheControls)
@@ -216,13 +217,13 @@ TEST_F(Connection, SerialConnectAndDisconnectMoveTheControls)
     start();
     control->ClickCOMCon();
     ASSERT_TRUE(port.ComPortOpen());
-    EXPECT_TRUE(control->C.COMCon);
-    EXPECT_FALSE(control->C.BTConVisible);
-    EXPECT_TRUE(control->C.BtDisconVisible);
-    EXPECT_FALSE(control->C.BtCOMEnabled);
-    EXPECT_FALSE(control->C.ComSetup1Enabled);
-    EXPECT_TRUE(control->C.START1Checked && !control->C.START1Enabled);
-    EXPECT_TRUE(control->C.STOP1Enabled && !control->C.STOP1Checked);
+    EXPECT_TRUE(control->controls().COMCon);
+    EXPECT_FALSE(control->controls().BTConVisible);
+    EXPECT_TRUE(control->controls().BtDisconVisible);
+    EXPECT_FALSE(control->controls().BtCOMEnabled);
+    EXPECT_FALSE(control->controls().ComSetup1Enabled);
+    EXPECT_TRUE(control->controls().START1Checked && !control->controls().START1Enabled);
+    EXPECT_TRUE(control->controls().STOP1Enabled && !control->controls().STOP1Checked);
     EXPECT_EQ(timer.period().count(), 50);
     uint32_t rate = 0;
     int bits = 0;
@@ -231,11 +232,11 @@ TEST_F(Connection, SerialConnectAndDisconnectMoveTheControls)
 
     control->ClickCOMCon();
     EXPECT_FALSE(port.ComPortOpen());
-    EXPECT_TRUE(control->C.BTConVisible);
-    EXPECT_FALSE(control->C.BtDisconVisible);
-    EXPECT_TRUE(control->C.BtCOMEnabled && control->C.ComSetup1Enabled);
-    EXPECT_TRUE(!control->C.START1Checked && control->C.START1Enabled);
-    EXPECT_TRUE(control->C.STOP1Checked && !control->C.STOP1Enabled);
+    EXPECT_TRUE(control->controls().BTConVisible);
+    EXPECT_FALSE(control->controls().BtDisconVisible);
+    EXPECT_TRUE(control->controls().BtCOMEnabled && control->controls().ComSetup1Enabled);
+    EXPECT_TRUE(!control->controls().START1Checked && control->controls().START1Enabled);
+    EXPECT_TRUE(control->controls().STOP1Checked && !control->controls().STOP1Enabled);
 }
 
 TEST_F(Connection, APortThatDoesNotOpenIsNotShownAsConnected)
@@ -243,9 +244,9 @@ TEST_F(Connection, APortThatDoesNotOpenIsNotShownAsConnected)
     start();
     port.SetComPortDevice("/dev/valdrin-no-such-port");
     control->ClickCOMCon();
-    EXPECT_FALSE(control->C.COMCon);
-    EXPECT_TRUE(control->C.BTConVisible);
-    EXPECT_TRUE(control->C.BtCOMEnabled);
+    EXPECT_FALSE(control->controls().COMCon);
+    EXPECT_TRUE(control->controls().BTConVisible);
+    EXPECT_TRUE(control->controls().BtCOMEnabled);
     EXPECT_FALSE(timer.running());
     EXPECT_EQ(messages.texts("error"),
               std::vector<std::string>{"Could not open COM1 /dev/valdrin-no-such-port: No such file or directory"});
@@ -258,20 +259,20 @@ TEST_F(Connection, ThePortPanelCyclesAndRestsWhileConnected)
     for (TSerialPortNumber expected : order) {
         int visible = 0;
         for (int i = 0; i < 4; ++i)
-            if (control->C.BtCOMVisible[static_cast<std::size_t>(i)])
+            if (control->controls().BtCOMVisible[static_cast<std::size_t>(i)])
                 visible = i;
         control->BtCOMClick(visible);
         EXPECT_EQ(port.ComPort(), expected);
         for (int i = 0; i < 4; ++i) {
-            EXPECT_EQ(control->C.BtCOMVisible[static_cast<std::size_t>(i)], i == expected);
-            EXPECT_EQ(control->C.COMChecked[static_cast<std::size_t>(i)], i == expected);
+            EXPECT_EQ(control->controls().BtCOMVisible[static_cast<std::size_t>(i)], i == expected);
+            EXPECT_EQ(control->controls().COMChecked[static_cast<std::size_t>(i)], i == expected);
         }
     }
     control->ClickCOMCon();
     ASSERT_TRUE(port.ComPortOpen());
     control->BtCOMClick(0);
     EXPECT_EQ(port.ComPort(), pnCOM1);
-    EXPECT_TRUE(control->C.BtCOMVisible[0]);
+    EXPECT_TRUE(control->controls().BtCOMVisible[0]);
 }
 
 TEST_F(Connection, WatchdogTurnsTheIndicatorEveryThirdTickWithoutFrames)
@@ -281,13 +282,13 @@ TEST_F(Connection, WatchdogTurnsTheIndicatorEveryThirdTickWithoutFrames)
     std::vector<uint8_t> stream{0x0A};
     stream.insert(stream.end(), frame.begin(), frame.end());
     core.OnReceiveData(stream.data(), static_cast<int32_t>(stream.size()));
-    ASSERT_TRUE(core.Lcd.CONok);
+    ASSERT_TRUE(core.lcd().CONok);
     // 100 ms ticks after the frame: shown for two, off at the third, and so on.
     const bool expectedOk[] = {true, true, false, false, false, false};
     for (bool ok : expectedOk) {
         core.ConTimerTimer();
-        EXPECT_EQ(core.Lcd.CONok, ok);
-        EXPECT_EQ(core.Lcd.CONokN, !ok);
+        EXPECT_EQ(core.lcd().CONok, ok);
+        EXPECT_EQ(core.lcd().CONokN, !ok);
     }
 }
 
@@ -296,22 +297,22 @@ TEST_F(Connection, WatchdogEndsTheUsbLinkAtNineteenHundredIdleReports)
     fake->plug(hidDevice("0"));
     start();
     control->ClickUSBCon();
-    THidDevice* device = control->CurrentDevice;
+    THidDevice* device = control->currentDevice();
     ASSERT_TRUE(device && device->ReaderRunning());
     const struct {
         int idle;
         bool ends;
     } cases[] = {{1899, false}, {1900, true}};
     for (const auto& c : cases) {
-        core.S.UsbIdleReports = c.idle;
-        core.S.WatchdogTicks = 2;
+        CoreTestAccess::shared(core).UsbIdleReports = c.idle;
+        CoreTestAccess::shared(core).WatchdogTicks = 2;
         core.ConTimerTimer();
-        EXPECT_EQ(!control->C.USBCon, c.ends) << c.idle;
+        EXPECT_EQ(!control->controls().USBCon, c.ends) << c.idle;
         EXPECT_EQ(!device->ReaderRunning(), c.ends) << c.idle;
         EXPECT_EQ(messages.texts("information").size(), c.ends ? 1u : 0u) << c.idle;
     }
     EXPECT_EQ(messages.texts("information").back(), kMeterNotReady);
-    EXPECT_EQ(core.S.UsbIdleReports, 0);
+    EXPECT_EQ(core.shared().UsbIdleReports, 0);
 }
 
 TEST_F(Connection, ClearEmptiesTheLog)
@@ -319,9 +320,9 @@ TEST_F(Connection, ClearEmptiesTheLog)
     fake->plug(hidDevice("0"));
     start();
     control->SetFeatureClick();
-    ASSERT_FALSE(core.HistoryListBox.empty());
+    ASSERT_FALSE(core.history().empty());
     control->ClearBtnClick();
-    EXPECT_TRUE(core.HistoryListBox.empty());
+    EXPECT_TRUE(core.history().empty());
 }
 
 TEST_F(Connection, EveryHandlerThatChangesTheControlsAdvancesTheRevision)
@@ -365,16 +366,10 @@ TEST_F(Connection, EveryHandlerThatChangesTheControlsAdvancesTheRevision)
         {"watchdog ends the USB link", cable,
          [](Self& t) {
              t.control->ClickUSBCon();
-             t.core.S.UsbIdleReports = 1900;
-             t.core.S.WatchdogTicks = 2;
+             CoreTestAccess::shared(t.core).UsbIdleReports = 1900;
+             CoreTestAccess::shared(t.core).WatchdogTicks = 2;
          },
          [](Self& t) { t.core.ConTimerTimer(); }, [](const ConnectionControls& c) { return !c.USBCon; }},
-        {"the window's own choice", {hidDevice("1", u"Keyboard")}, none,
-         [](Self& t) {
-             t.control->C.DevListBoxSelected = 0;
-             t.control->controlsEdited();
-         },
-         [](const ConnectionControls& c) { return c.DevListBoxSelected == 0; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -387,10 +382,10 @@ TEST_F(Connection, EveryHandlerThatChangesTheControlsAdvancesTheRevision)
             fake->plug(d);
         start();
         c.before(*this);
-        EXPECT_FALSE(c.changed(control->C));
+        EXPECT_FALSE(c.changed(control->controls()));
         const uint64_t before = control->revision();
         c.act(*this);
-        EXPECT_TRUE(c.changed(control->C));
+        EXPECT_TRUE(c.changed(control->controls()));
         EXPECT_GT(control->revision(), before);
     }
 }
@@ -422,7 +417,7 @@ TEST(ConnectionRevision, AdvancesAfterTheErrorBoxOfAHandler)
     port.SetComPortDevice("/dev/valdrin-no-such-port");
     control.ClickCOMCon();  // down while the box is open, up after it
     ASSERT_EQ(messages.texts("error").size(), 1u);
-    EXPECT_FALSE(control.C.COMCon);
+    EXPECT_FALSE(control.controls().COMCon);
     EXPECT_GT(control.revision(), messages.seen);
 }
 

@@ -66,13 +66,13 @@ TEST(LiveLink, PortDecodesWhatTheMeterWritesAndIsLetGoAtTheEnd)
             pty.write(stream);  // the port is open once the loop runs: opening purges
             written = true;
         }
-        return f.core.framesDecoded == 2;
+        return f.core.framesDecoded() == 2;
     }};
     std::ostringstream err;
     EXPECT_EQ(runLivePort(pty.slavePath(), f.core, stop(), err), 0);
     EXPECT_FALSE(stop.boundReached);
-    EXPECT_EQ(f.core.S.ReadingValue, "2.2345");
-    EXPECT_EQ(f.core.cds1.size(), 2u);
+    EXPECT_EQ(f.core.shared().ReadingValue, "2.2345");
+    EXPECT_EQ(f.core.table().size(), 2u);
     EXPECT_EQ(err.str(), "");
 
     LoopPollTimer timer;
@@ -118,11 +118,11 @@ TEST(LiveLink, HidReadsTheDeviceAtItsPathNotThePlainCable)
     queueFrame(*fake, "/dev/hidraw0", encodeLineFrame("999991121"));
     queueFrame(*fake, "/dev/hidraw1", encodeLineFrame("123451121"));
     test::CoreFixture f;
-    Stop stop{[&] { return f.core.framesDecoded == 1; }};
+    Stop stop{[&] { return f.core.framesDecoded() == 1; }};
     std::ostringstream err;
     EXPECT_EQ(runLiveHid("/dev/hidraw1", f.core, false, stop(), err, fake), 0);
     EXPECT_FALSE(stop.boundReached);
-    EXPECT_EQ(f.core.S.ReadingValue, "1.2345");
+    EXPECT_EQ(f.core.shared().ReadingValue, "1.2345");
     ASSERT_EQ(fake->features().size(), 1u) << "the cable is configured once";
     EXPECT_EQ(fake->features()[0], (std::vector<uint8_t>{0x00, 0x60, 0x09, 0, 0, 0x03, 0, 0, 0, 0}));
     EXPECT_EQ(err.str(), "");
@@ -138,7 +138,7 @@ TEST(LiveLink, HidTeskarConfiguresTheCableAndReadsTeskarFrames)
     CoreOptions teskar;
     teskar.switches.IFTeskar = true;  // as the companion's --family teskar sets it
     test::CoreFixture f(teskar);
-    Stop stop{[&] { return f.core.framesDecoded == 1; }};
+    Stop stop{[&] { return f.core.framesDecoded() == 1; }};
     std::ostringstream err;
     EXPECT_EQ(runLiveHid("/dev/hidraw0", f.core, true, stop(), err, fake), 0);
     EXPECT_FALSE(stop.boundReached);
@@ -154,23 +154,23 @@ TEST(LiveLink, AChangeOfTheDeviceSetDoesNotEndHidReading)
     test::CoreFixture f;
     int phase = 0;
     Stop stop{[&] {
-        if (phase == 0 && f.core.framesDecoded == 1) {
+        if (phase == 0 && f.core.framesDecoded() == 1) {
             fake->plug(hidDevice("1", u"Keyboard"));
             fake->announce();
             phase = 1;
         } else if (phase == 1
-                   && std::count(f.core.HistoryListBox.begin(), f.core.HistoryListBox.end(), "Arrival of Keyboard")) {
+                   && std::count(f.core.history().begin(), f.core.history().end(), "Arrival of Keyboard")) {
             // Taken: the rebuilt list has detached the handler. Only a second
             // press reads this frame.
             queueFrame(*fake, "/dev/hidraw0", encodeLineFrame("223451121"));
             phase = 2;
         }
-        return f.core.framesDecoded == 2;
+        return f.core.framesDecoded() == 2;
     }};
     std::ostringstream err;
     EXPECT_EQ(runLiveHid("/dev/hidraw0", f.core, false, stop(), err, fake), 0);
     EXPECT_FALSE(stop.boundReached) << "phase " << phase;
-    EXPECT_EQ(f.core.S.ReadingValue, "2.2345");
+    EXPECT_EQ(f.core.shared().ReadingValue, "2.2345");
 }
 
 TEST(LiveLink, OnlyIdleReportsEndTheHidRunAtTheWatchdog)

@@ -226,8 +226,8 @@ class ReadingCollector final : public FrameObserver {
 public:
     void frameDecoded(const FcommCore& core, const FrameReport&) override
     {
-        readings.push_back(core.S.ReadingValue + " " + core.S.ReadingUnit + " " + core.S.ReadingMode + " "
-                           + core.S.ReadingRange);
+        readings.push_back(core.shared().ReadingValue + " " + core.shared().ReadingUnit + " " + core.shared().ReadingMode + " "
+                           + core.shared().ReadingRange);
     }
     std::vector<std::string> readings;
 };
@@ -237,7 +237,7 @@ TEST_F(SerialPort, ZentorFramesDecodeWhateverTheBlocks)
     test::CoreFixture f;
     FcommCore& core = f.core;
     ReadingCollector collector;
-    core.observer = &collector;
+    core.setObserver(&collector);
     port.SetOnReceiveData([&](TSerialPortDriver&, const uint8_t* data, int32_t size) {
         got.blocks.emplace_back(data, data + size);
         core.guarded([&] { core.OnReceiveData(data, size); });

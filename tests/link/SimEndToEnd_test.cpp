@@ -17,7 +17,7 @@ namespace {
 
 class Values final : public FrameObserver {
 public:
-    void frameDecoded(const FcommCore& core, const FrameReport&) override { got.push_back(core.S.ReadingValue); }
+    void frameDecoded(const FcommCore& core, const FrameReport&) override { got.push_back(core.shared().ReadingValue); }
     std::vector<std::string> got;
 };
 
@@ -44,7 +44,7 @@ TEST(SimEndToEnd, PseudoTerminalCarriesTheDemonstrationToTheDecoder)
     test::CoreFixture f;
     FcommCore& core = f.core;
     Values values;
-    core.observer = &values;
+    core.setObserver(&values);
     LoopPollTimer timer;
     TSerialPortDriver port(timer);
     port.SetComPortDevice(path);
@@ -78,7 +78,7 @@ TEST(SimEndToEnd, UsbReportLinesDecodeThroughTheUnpacker)
     test::CoreFixture f;
     FcommCore& core = f.core;
     Values values;
-    core.observer = &values;
+    core.setObserver(&values);
     char line[256];
     while (fgets(line, sizeof line, sim)) {
         std::istringstream in(line);

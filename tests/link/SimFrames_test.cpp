@@ -18,8 +18,8 @@ class Collector final : public FrameObserver {
 public:
     void frameDecoded(const FcommCore& core, const FrameReport& report) override
     {
-        got.push_back(core.S.ReadingValue + " " + core.S.ReadingUnit + " " + core.S.ReadingMode + " "
-                      + core.S.ReadingRange + (report.error ? " error" : ""));
+        got.push_back(core.shared().ReadingValue + " " + core.shared().ReadingUnit + " " + core.shared().ReadingMode + " "
+                      + core.shared().ReadingRange + (report.error ? " error" : ""));
     }
     std::vector<std::string> got;
 };
@@ -53,9 +53,9 @@ protected:
         test::CoreFixture f(options);
         FcommCore& core = f.core;
         if (GetParam() == Family::Brevast)
-            core.serialAssembler = SerialAssembler::Brevast;
+            core.attachSerialAssembler(SerialAssembler::Brevast);
         Collector collector;
-        core.observer = &collector;
+        core.setObserver(&collector);
         std::vector<uint8_t> stream;
         if (GetParam() != Family::Teskar)
             stream.push_back(0x0A);

@@ -55,12 +55,12 @@ TEST(BrevastDecoder, Readings)
         CoreFixture f(brevastOptions(c.dornel, c.brevast));
         f.brevast({c.frame});
         SCOPED_TRACE(std::string(c.frame) + (c.dornel ? " IFDornel" : "") + (c.brevast ? " IFBrevast" : ""));
-        EXPECT_EQ(f.core.frameErrors, 0u);
-        EXPECT_EQ(f.core.S.ReadingValue, c.value);
-        EXPECT_EQ(f.core.S.ReadingUnit, c.unit);
-        EXPECT_EQ(f.core.S.ReadingMode, c.mode);
-        EXPECT_EQ(f.core.S.ReadingRange, c.range);
-        EXPECT_EQ(f.core.S.ReadingNumber, c.number);
+        EXPECT_EQ(f.core.frameErrors(), 0u);
+        EXPECT_EQ(f.core.shared().ReadingValue, c.value);
+        EXPECT_EQ(f.core.shared().ReadingUnit, c.unit);
+        EXPECT_EQ(f.core.shared().ReadingMode, c.mode);
+        EXPECT_EQ(f.core.shared().ReadingRange, c.range);
+        EXPECT_EQ(f.core.shared().ReadingNumber, c.number);
         EXPECT_EQ(visibleDigits(f), c.visible);
     }
 }
@@ -72,25 +72,25 @@ TEST(BrevastDecoder, PanelOfVoltsOverloadAndContinuity)
     for (Lcd e : {Lcd::LcdV, Lcd::LcdDc1, Lcd::LcdAuto, Lcd::LCDRS, Lcd::LCD232C, Lcd::LcdP1})
         EXPECT_TRUE(volts.shown(e)) << lcdName(e);
     EXPECT_EQ(volts.digits(), "31234");
-    EXPECT_EQ(volts.core.Memo1.back(), "A11234B00AD");
+    EXPECT_EQ(volts.core.frameLog().back(), "A11234B00AD");
 
     CoreFixture over;
     over.brevast({"012343100"});
     EXPECT_EQ(over.core.lastReport().dial, 800);
-    EXPECT_EQ(over.core.Lcd.PBar2Position, 40);
+    EXPECT_EQ(over.core.lcd().PBar2Position, 40);
     EXPECT_EQ(over.core.lastReport().chart, 40000);  // full scale, not one more
     EXPECT_EQ(over.digits(), "310@4");
 
     CoreFixture diode;
     diode.brevast({"012341100"});
-    EXPECT_EQ(diode.core.Lcd.PBar2Position, 25);
+    EXPECT_EQ(diode.core.lcd().PBar2Position, 25);
 
     CoreFixture beep;
     beep.brevast({"012345000"});
     EXPECT_TRUE(beep.shown(Lcd::LCDFm));
     EXPECT_TRUE(beep.shown(Lcd::LCDohm));
     EXPECT_FALSE(beep.shown(Lcd::LcdP3));
-    EXPECT_EQ(beep.core.Lcd.caption(Digit::LcdDd), "");
+    EXPECT_EQ(beep.core.lcd().caption(Digit::LcdDd), "");
 
     CoreFixture hertz;
     hertz.brevast({"11234B01A"});
@@ -104,5 +104,5 @@ TEST(BrevastDecoder, FrameLogIsBounded)
     CoreFixture f;
     for (int i = 0; i < 10010; ++i)
         f.brevast({"11234B00A"});
-    EXPECT_EQ(f.core.Memo1.size(), 10000u);
+    EXPECT_EQ(f.core.frameLog().size(), 10000u);
 }

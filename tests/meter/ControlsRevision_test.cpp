@@ -44,14 +44,11 @@ TEST(ControlsRevision, EveryHandlerThatChangesTheControlsAdvancesIt)
         {"N100001Click", [](CoreFixture& f) { f.core.N100001Click(); }, limitIs(RowLimitItem::N100001),
          [](CoreFixture& f) { f.core.limitessClick(); }},
         {"RecallCheckClick",
-         [](CoreFixture& f) {
-             f.core.C.recall.RecallCheck = true;
-             f.core.RecallCheckClick();
-         },
+         [](CoreFixture& f) { f.core.RecallCheckClick(true); },
          [](const Controls& c) { return c.recall.TimeH == "00" && c.recall.TimeS == "00"; }},
         {"TimeHKeyUp out of range",
          [](CoreFixture& f) {
-             f.core.C.recall.TimeM = "75";
+             f.core.RecordSITimeChange(IntervalEdit::TimeM, "75");
              f.core.TimeHKeyUp();
          },
          [](const Controls& c) { return c.recall.TimeM == "00"; }},
@@ -68,21 +65,15 @@ TEST(ControlsRevision, EveryHandlerThatChangesTheControlsAdvancesIt)
          [](const Controls& c) { return c.USBtxt == "0000000000000F"; }},
         {"Brevast frame", [](CoreFixture& f) { f.brevast({"11234B00A"}); },
          [](const Controls& c) { return c.limits.MinTextU == "V"; }},
-        {"the window's own edit",
-         [](CoreFixture& f) {
-             f.core.C.limits.Setmax = "123";
-             f.core.controlsEdited();
-         },
-         [](const Controls& c) { return c.limits.Setmax == "123"; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CoreFixture f;
         c.before(f);
-        EXPECT_FALSE(c.changed(f.core.C));
+        EXPECT_FALSE(c.changed(f.core.controls()));
         const uint64_t before = f.core.controlsRevision();
         c.act(f);
-        EXPECT_TRUE(c.changed(f.core.C));
+        EXPECT_TRUE(c.changed(f.core.controls()));
         EXPECT_GT(f.core.controlsRevision(), before);
     }
 }
@@ -119,9 +110,9 @@ TEST(ControlsRevision, AdvancesAfterTheMessageBoxOfAHandler)
     FixedClock clock;
     FcommCore core(messages, beeper, clock);
     messages.core = &core;
-    core.C.recall.TimeH = "24";
+    core.RecordSITimeChange(IntervalEdit::TimeH, "24");
     core.TimeHKeyUp();
     ASSERT_EQ(messages.texts("information"), std::vector<std::string>{"Input error!"});
-    EXPECT_EQ(core.C.recall.TimeH, "00");  // set after the box closed
+    EXPECT_EQ(core.controls().recall.TimeH, "00");  // set after the box closed
     EXPECT_GT(core.controlsRevision(), messages.seen);
 }

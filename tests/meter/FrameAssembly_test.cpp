@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "tests/support/CoreFixture.h"
+#include "tests/support/CoreTestAccess.h"
 
 using namespace valdrin;
 using namespace valdrin::test;
@@ -27,10 +28,10 @@ TEST(ZentorSerial, FirstFrameAfterOpeningIsDroppedTheNextOnesDecode)
     CoreFixture f;
     const Bytes frame = encodeLineFrame(kVolts);
     f.serial(concat({frame, frame, frame}));
-    EXPECT_EQ(f.core.framesDecoded, 2u);
-    EXPECT_EQ(f.core.cds1.size(), 2u);
-    EXPECT_EQ(f.core.S.LastFrame, "123451121DA");
-    EXPECT_EQ(f.core.C.USBtxt, "123451121DA");
+    EXPECT_EQ(f.core.framesDecoded(), 2u);
+    EXPECT_EQ(f.core.table().size(), 2u);
+    EXPECT_EQ(f.core.shared().LastFrame, "123451121DA");
+    EXPECT_EQ(f.core.controls().USBtxt, "123451121DA");
 }
 
 TEST(ZentorSerial, ExtraByteDropsTheFrameUnlessItsEleventhByteEndsInD)
@@ -46,7 +47,7 @@ TEST(ZentorSerial, ExtraByteDropsTheFrameUnlessItsEleventhByteEndsInD)
     for (const Case& c : cases) {
         CoreFixture f;
         f.serial(c.frame);
-        EXPECT_EQ(f.core.framesDecoded, c.decoded);
+        EXPECT_EQ(f.core.framesDecoded(), c.decoded);
     }
 }
 
@@ -59,8 +60,8 @@ TEST(ZentorSerial, BlockEndingMidFrameIsCompletedByTheNext)
         CoreFixture f;
         f.serial(Bytes(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(cut)));
         f.serial(Bytes(stream.begin() + static_cast<std::ptrdiff_t>(cut), stream.end()));
-        EXPECT_EQ(f.core.cds1.size(), 2u) << "cut at " << cut;
-        EXPECT_EQ(f.core.S.ReadingValue, whole.core.S.ReadingValue);
+        EXPECT_EQ(f.core.table().size(), 2u) << "cut at " << cut;
+        EXPECT_EQ(f.core.shared().ReadingValue, whole.core.shared().ReadingValue);
     }
 }
 
@@ -69,9 +70,9 @@ TEST(ZentorSerial, StreamWithoutFrameEndsDoesNotGrowTheAccumulators)
     CoreFixture f;
     const Bytes noise(100000, 0x55);
     f.serial(noise);
-    EXPECT_LE(f.core.S.FrameDataChars.size(), 64u);
+    EXPECT_LE(f.core.shared().FrameDataChars.size(), 64u);
     f.serial(concat({{0x0D, 0x0A}, encodeLineFrame(kVolts)}));
-    EXPECT_EQ(f.core.cds1.size(), 1u);  // resynchronised after the noise
+    EXPECT_EQ(f.core.table().size(), 1u);  // resynchronised after the noise
 }
 
 TEST(TeskarSerial, IndexOfEveryByteMustRunOneToE)
@@ -88,18 +89,18 @@ TEST(TeskarSerial, IndexOfEveryByteMustRunOneToE)
 
     CoreFixture good, missing, cr;
     for (CoreFixture* f : {&good, &missing, &cr})
-        f->core.serialAssembler = SerialAssembler::Teskar;
+        f->core.attachSerialAssembler(SerialAssembler::Teskar);
     good.serial(frame);
-    EXPECT_EQ(good.core.framesDecoded, 1u);
-    EXPECT_EQ(good.core.S.ReadingNumber, 1234);
+    EXPECT_EQ(good.core.framesDecoded(), 1u);
+    EXPECT_EQ(good.core.shared().ReadingNumber, 1234);
 
     missing.serial(missingNine);
-    EXPECT_EQ(missing.core.framesDecoded, 0u);
-    EXPECT_EQ(missing.core.S.LastFrame.size(), 13u);
-    EXPECT_EQ(missing.core.S.FrameIndexChars, "");
+    EXPECT_EQ(missing.core.framesDecoded(), 0u);
+    EXPECT_EQ(missing.core.shared().LastFrame.size(), 13u);
+    EXPECT_EQ(missing.core.shared().FrameIndexChars, "");
 
     cr.serial(withCr);
-    EXPECT_EQ(cr.core.framesDecoded, 0u);
+    EXPECT_EQ(cr.core.framesDecoded(), 0u);
 }
 
 TEST(UsbZentor, ReportsCarryAFrameUntilAnIdleReport)
@@ -107,14 +108,14 @@ TEST(UsbZentor, ReportsCarryAFrameUntilAnIdleReport)
     CoreFixture f;
     const Bytes meter = encodeLineFrame(kVolts);
     for (const UsbReport& r : encodeUsbFrame(meter, 3)) {  // 3, 3, 3, 2 bytes, then count 0
-        EXPECT_EQ(f.core.framesDecoded, 0u);
+        EXPECT_EQ(f.core.framesDecoded(), 0u);
         f.usbReport(r.data);
     }
-    EXPECT_EQ(f.core.framesDecoded, 1u);
-    EXPECT_EQ(f.core.S.ReadingValue, "1.2345");
-    EXPECT_EQ(f.core.C.USBtxt, "123451121DA");  // the decoder shows the frame itself
-    EXPECT_EQ(f.core.C.USBtxt1, "DA");
-    EXPECT_EQ(f.core.HistoryListBox.size(), 4u);  // only reports with meter bytes are logged
+    EXPECT_EQ(f.core.framesDecoded(), 1u);
+    EXPECT_EQ(f.core.shared().ReadingValue, "1.2345");
+    EXPECT_EQ(f.core.controls().USBtxt, "123451121DA");  // the decoder shows the frame itself
+    EXPECT_EQ(f.core.controls().USBtxt1, "DA");
+    EXPECT_EQ(f.core.history().size(), 4u);  // only reports with meter bytes are logged
 }
 
 TEST(UsbZentor, CountBIsIdleAndTwoFramesWithoutIdleKeepOnlyTheFirst)
@@ -131,9 +132,9 @@ TEST(UsbZentor, CountBIsIdleAndTwoFramesWithoutIdleKeepOnlyTheFirst)
         else
             f.usbReport(r.data);
     }
-    EXPECT_EQ(f.core.framesDecoded, 1u);
-    EXPECT_EQ(f.core.S.ReadingValue, "1.2345");
-    EXPECT_TRUE(f.core.S.UsbFrameChars.empty());
+    EXPECT_EQ(f.core.framesDecoded(), 1u);
+    EXPECT_EQ(f.core.shared().ReadingValue, "1.2345");
+    EXPECT_TRUE(f.core.shared().UsbFrameChars.empty());
 }
 
 TEST(Usb, IdleReportWithNothingHeldOnlyCounts)
@@ -142,9 +143,9 @@ TEST(Usb, IdleReportWithNothingHeldOnlyCounts)
     f.usbReport({0xF0, 0, 0, 0, 0, 0, 0, 0});
     f.usbReport({});  // no data at all: no count character, not counted
     f.usbReport({0x00});
-    EXPECT_EQ(f.core.S.UsbIdleReports, 2);
-    EXPECT_EQ(f.core.framesDecoded, 0u);
-    EXPECT_TRUE(f.core.HistoryListBox.empty());
+    EXPECT_EQ(f.core.shared().UsbIdleReports, 2);
+    EXPECT_EQ(f.core.framesDecoded(), 0u);
+    EXPECT_TRUE(f.core.history().empty());
 }
 
 TEST(Usb, IdleCountStopsAtItsTopUntilBytesArrive)
@@ -153,25 +154,25 @@ TEST(Usb, IdleCountStopsAtItsTopUntilBytesArrive)
     // must leave it at the top, not run it past.
     CoreFixture f;
     constexpr int32_t top = std::numeric_limits<int32_t>::max();
-    f.core.S.UsbIdleReports = top - 1;
+    CoreTestAccess::shared(f.core).UsbIdleReports = top - 1;
     for (int i = 0; i < 3; ++i)
         f.usbReport({0xF0, 0, 0, 0, 0, 0, 0, 0});
-    EXPECT_EQ(f.core.S.UsbIdleReports, top);
+    EXPECT_EQ(f.core.shared().UsbIdleReports, top);
     f.usbReport({0xF1, 0x31, 0, 0, 0, 0, 0, 0});
-    EXPECT_EQ(f.core.S.UsbIdleReports, 0);
+    EXPECT_EQ(f.core.shared().UsbIdleReports, 0);
 }
 
 TEST(Usb, ReportLogLineHasTheCountAndBytesAtFixedPlaces)
 {
     CoreFixture f;
     f.usbReport({0xF2, 0x31, 0x32, 0, 0, 0, 0, 0});
-    ASSERT_EQ(f.core.HistoryListBox.size(), 1u);
-    const std::string& line = f.core.HistoryListBox.back();
+    ASSERT_EQ(f.core.history().size(), 1u);
+    const std::string& line = f.core.history().back();
     EXPECT_EQ(line, "R 00  F2 31 32 00 00 00 00 00 ");
     EXPECT_EQ(line.size(), 30u);
     EXPECT_EQ(line[7], '2');             // the count character at position 8
     EXPECT_EQ(line.substr(9, 2), "31");  // meter byte 1 at positions 10 and 11
-    EXPECT_EQ(f.core.S.UsbFrameChars, "3132");
+    EXPECT_EQ(f.core.shared().UsbFrameChars, "3132");
 }
 
 TEST(Usb, HistoryKeepsOnlyTheNewestLines)
@@ -179,7 +180,7 @@ TEST(Usb, HistoryKeepsOnlyTheNewestLines)
     CoreFixture f;
     for (int i = 0; i < 10050; ++i)
         f.usbReport({0xF1, static_cast<uint8_t>(i), 0, 0, 0, 0, 0, 0});
-    EXPECT_EQ(f.core.HistoryListBox.size(), 10000u);
+    EXPECT_EQ(f.core.history().size(), 10000u);
 }
 
 TEST(Usb, HistoryOfTheLongestReportsStaysWithinItsBytes)
@@ -193,7 +194,7 @@ TEST(Usb, HistoryOfTheLongestReportsStaysWithinItsBytes)
         report[1] = static_cast<uint8_t>(i);
         f.usbReport(report);
     }
-    const BoundedLines& log = f.core.HistoryListBox;
+    const BoundedLines& log = f.core.history();
     EXPECT_LE(log.bytes(), BoundedLines::kDefaultByteBound);
     EXPECT_GT(log.bytes() + log.back().size(), BoundedLines::kDefaultByteBound);  // only the oldest went
     EXPECT_EQ(log.back().substr(0, 12), "R 00  F1 3B ");
@@ -206,8 +207,8 @@ TEST(UsbTeskar, FourteenBytesWithTheirIndexDecode)
     CoreFixture f;
     for (const UsbReport& r : encodeUsbFrame(encodeTeskarFrame(TeskarFrame().digits("0042").nibbles()), 5))
         f.usbReport(r.data, true);
-    EXPECT_EQ(f.core.framesDecoded, 1u);
-    EXPECT_EQ(f.core.S.ReadingNumber, 42);
+    EXPECT_EQ(f.core.framesDecoded(), 1u);
+    EXPECT_EQ(f.core.shared().ReadingNumber, 42);
 }
 
 // A bad frame costs only itself, on every link: the frames after it in the same
@@ -230,11 +231,11 @@ TEST(FailedFrame, CostsOnlyItselfOnEverySerialLink)
     for (const Case& c : cases) {
         CoreFixture f;
         c.feed(f);
-        EXPECT_EQ(f.core.framesDecoded, 4u) << c.name;
-        EXPECT_EQ(f.core.frameErrors, 1u) << c.name;
+        EXPECT_EQ(f.core.framesDecoded(), 4u) << c.name;
+        EXPECT_EQ(f.core.frameErrors(), 1u) << c.name;
         EXPECT_EQ(f.messages.errors.size(), 1u) << c.name;
-        ASSERT_EQ(f.core.cds1.size(), 3u) << c.name;
+        ASSERT_EQ(f.core.table().size(), 3u) << c.name;
         for (std::size_t i = 0; i < 3; ++i)
-            EXPECT_EQ(f.core.cds1.no(i), static_cast<int32_t>(i + 1)) << c.name;
+            EXPECT_EQ(f.core.table().no(i), static_cast<int32_t>(i + 1)) << c.name;
     }
 }

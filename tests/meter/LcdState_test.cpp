@@ -81,20 +81,20 @@ TEST(LcdState, AFrameAdvancesTheRevisionOnceAndAnIdenticalFrameNotAtAll)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CoreFixture f;
-        const uint64_t start = f.core.Lcd.revision();
+        const uint64_t start = f.core.lcd().revision();
         c.first(f);
-        ASSERT_EQ(f.core.frameErrors, 0u);
-        ASSERT_GT(f.core.framesDecoded, 0u);
-        const uint64_t once = f.core.Lcd.revision();
+        ASSERT_EQ(f.core.frameErrors(), 0u);
+        ASSERT_GT(f.core.framesDecoded(), 0u);
+        const uint64_t once = f.core.lcd().revision();
         EXPECT_EQ(once, start + 1);
 
-        const uint64_t frames = f.core.framesDecoded;
+        const uint64_t frames = f.core.framesDecoded();
         c.first(f);
-        ASSERT_GT(f.core.framesDecoded, frames);
-        EXPECT_EQ(f.core.Lcd.revision(), once);
+        ASSERT_GT(f.core.framesDecoded(), frames);
+        EXPECT_EQ(f.core.lcd().revision(), once);
 
         c.other(f);
-        EXPECT_EQ(f.core.Lcd.revision(), once + 1);
+        EXPECT_EQ(f.core.lcd().revision(), once + 1);
     }
 }
 
@@ -102,25 +102,25 @@ TEST(LcdState, WatchdogAndFailedFramesAdvanceTheRevision)
 {
     CoreFixture f;
     f.zentor({"123451121"});
-    uint64_t rev = f.core.Lcd.revision();
+    uint64_t rev = f.core.lcd().revision();
 
     // Two quiet ticks change nothing; the third puts the link picture out, once.
     f.core.ConTimerTimer();
     f.core.ConTimerTimer();
-    EXPECT_EQ(f.core.Lcd.revision(), rev);
+    EXPECT_EQ(f.core.lcd().revision(), rev);
     f.core.ConTimerTimer();
-    EXPECT_TRUE(f.core.Lcd.CONokN);
-    EXPECT_GT(f.core.Lcd.revision(), rev);
-    rev = f.core.Lcd.revision();
+    EXPECT_TRUE(f.core.lcd().CONokN);
+    EXPECT_GT(f.core.lcd().revision(), rev);
+    rev = f.core.lcd().revision();
     for (int i = 0; i < 3; ++i)
         f.core.ConTimerTimer();
-    EXPECT_EQ(f.core.Lcd.revision(), rev);
+    EXPECT_EQ(f.core.lcd().revision(), rev);
 
     // A frame that fails after it set its digits still shows them.
     f.zentor({"98765B121"});
-    ASSERT_EQ(f.core.frameErrors, 1u);
+    ASSERT_EQ(f.core.frameErrors(), 1u);
     EXPECT_EQ(f.digits(), "98765");
-    EXPECT_GT(f.core.Lcd.revision(), rev);
+    EXPECT_GT(f.core.lcd().revision(), rev);
 }
 
 namespace {
@@ -132,7 +132,7 @@ public:
     uint64_t seen = 0;
     void applicationError(const std::string& text) override
     {
-        seen = core->Lcd.revision();
+        seen = core->lcd().revision();
         RecordingMessages::applicationError(text);
     }
 };
@@ -155,7 +155,7 @@ TEST(LcdState, AFrameErrorIsToldWithTheRevisionOfTheFinishedFrame)
     }();
     core.HZentorRData(bytes.data(), static_cast<int32_t>(bytes.size()));
     ASSERT_EQ(messages.errors.size(), 1u);
-    EXPECT_EQ(messages.seen, core.Lcd.revision());
+    EXPECT_EQ(messages.seen, core.lcd().revision());
 }
 
 // A look in the middle of a frame (from a message box's loop) sees the revision of

@@ -11,17 +11,17 @@ TEST(StartUp, PanelShowsThreeNinesNinesWithMinusAndNoFramesIndicator)
     CoreFixture f;
     EXPECT_EQ(f.digits(), "39999");
     std::size_t shownCount = 0;
-    for (bool on : f.core.Lcd.shownFlags)
+    for (bool on : f.core.lcd().shownFlags)
         shownCount += on;
     EXPECT_EQ(shownCount, 6u);  // five digits and the minus sign
     EXPECT_TRUE(f.shown(Lcd::LcdFH));
-    EXPECT_TRUE(f.core.Lcd.CONokN);
-    EXPECT_FALSE(f.core.Lcd.CONok);
-    EXPECT_FALSE(f.core.Lcd.oltext);
-    EXPECT_EQ(f.core.Lcd.PBar2Position, 20);
-    EXPECT_EQ(f.core.C.Caption, "Valdrin Interface Program V2.00");
-    EXPECT_EQ(f.core.serialAssembler, SerialAssembler::Zentor);
-    EXPECT_EQ(f.core.S.dial.NeedleTip.x, f.core.S.dial.NeedleBase.x);  // needle upright at zero
+    EXPECT_TRUE(f.core.lcd().CONokN);
+    EXPECT_FALSE(f.core.lcd().CONok);
+    EXPECT_FALSE(f.core.lcd().oltext);
+    EXPECT_EQ(f.core.lcd().PBar2Position, 20);
+    EXPECT_EQ(f.core.controls().Caption, "Valdrin Interface Program V2.00");
+    EXPECT_EQ(f.core.serialAssembler(), SerialAssembler::Zentor);
+    EXPECT_EQ(f.core.shared().dial.NeedleTip.x, f.core.shared().dial.NeedleBase.x);  // needle upright at zero
 }
 
 TEST(StartUp, CountFamilies)
@@ -44,7 +44,7 @@ TEST(StartUp, CountFamilies)
         options.CountFamily = c.family;
         CoreFixture f(options);
         SCOPED_TRACE(c.family);
-        const SharedState& s = f.core.S;
+        const SharedState& s = f.core.shared();
         EXPECT_EQ(s.FullScale, c.fullScale);
         EXPECT_EQ(s.DialCentre, c.dialCentre);
         EXPECT_EQ(s.BarFull, c.barFull);
@@ -53,11 +53,11 @@ TEST(StartUp, CountFamilies)
         EXPECT_EQ(s.LowerLimit, c.lower);
         EXPECT_EQ(s.RunningMax, c.runningMax);
         EXPECT_EQ(s.RunningMin, c.runningMin);
-        EXPECT_EQ(f.core.C.limits.Setmax, c.setmax);
-        EXPECT_EQ(f.core.C.limits.SetMin, c.setmin);
-        EXPECT_EQ(f.core.C.limits.MinText, c.mintext);
-        EXPECT_EQ(f.core.C.limits.MaxText, c.maxtext);
-        EXPECT_EQ(f.core.Lcd.PBar2Max, c.barMax);
+        EXPECT_EQ(f.core.controls().limits.Setmax, c.setmax);
+        EXPECT_EQ(f.core.controls().limits.SetMin, c.setmin);
+        EXPECT_EQ(f.core.controls().limits.MinText, c.mintext);
+        EXPECT_EQ(f.core.controls().limits.MaxText, c.maxtext);
+        EXPECT_EQ(f.core.lcd().PBar2Max, c.barMax);
         EXPECT_EQ(s.chart.leftAxisMaximum(), c.fullScale);
         EXPECT_EQ(s.chart.leftAxisMinimum(), -c.fullScale);
     }
@@ -68,12 +68,12 @@ TEST(StartUp, TeskarSwitchWinsOverQuellix)
     CoreOptions options;
     options.switches.IFTeskar = true;
     CoreFixture f(options);
-    EXPECT_EQ(f.core.C.Caption, "Teskar Interface Program _Ver: 1.00");
-    EXPECT_EQ(f.core.serialAssembler, SerialAssembler::Teskar);
+    EXPECT_EQ(f.core.controls().Caption, "Teskar Interface Program _Ver: 1.00");
+    EXPECT_EQ(f.core.serialAssembler(), SerialAssembler::Teskar);
 
     CoreOptions neither;
     neither.switches.IFQuellix = false;
     CoreFixture g(neither);
-    EXPECT_EQ(g.core.C.Caption, "");
-    EXPECT_EQ(g.core.serialAssembler, SerialAssembler::None);
+    EXPECT_EQ(g.core.controls().Caption, "");
+    EXPECT_EQ(g.core.serialAssembler(), SerialAssembler::None);
 }

@@ -40,9 +40,9 @@ TEST(TableGeneration, AppendsKeepItAndEveryReplacementAdvancesIt)
     {
         CoreFixture source;
         source.zentor({"004703400", "004713400"});
-        ASSERT_EQ(source.core.cds1.size(), 2u);
+        ASSERT_EQ(source.core.table().size(), 2u);
         for (const char* name : {"two.xml", "two.txt"})
-            ASSERT_TRUE(SaveTableFile(source.core.cds1, folder.file(name), source.messages));
+            ASSERT_TRUE(SaveTableFile(source.core.table(), folder.file(name), source.messages));
     }
 
     struct Case {
@@ -55,21 +55,21 @@ TEST(TableGeneration, AppendsKeepItAndEveryReplacementAdvancesIt)
         {"a recorded frame", [](CoreFixture& f) { f.zentor({"123461121"}); }, 3, false},
         {"RecordNew", [](CoreFixture& f) { f.core.RecordNewClick(); }, 0, true},
         {"XML load of as many rows",
-         [&](CoreFixture& f) { LoadTableFile(folder.file("two.xml"), f.core.cds1, false, f.messages); }, 2, true},
+         [&](CoreFixture& f) { f.core.loadTableFile(folder.file("two.xml"), false, f.messages, {}); }, 2, true},
         {"text load of as many rows, emptied first",
-         [&](CoreFixture& f) { LoadTableFile(folder.file("two.txt"), f.core.cds1, true, f.messages); }, 2, true},
+         [&](CoreFixture& f) { f.core.loadTableFile(folder.file("two.txt"), true, f.messages, {}); }, 2, true},
         {"text load added to the rows",
-         [&](CoreFixture& f) { LoadTableFile(folder.file("two.txt"), f.core.cds1, false, f.messages); }, 4, false},
+         [&](CoreFixture& f) { f.core.loadTableFile(folder.file("two.txt"), false, f.messages, {}); }, 4, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CoreFixture f;
         f.zentor({"123451121", "123451125"});
-        ASSERT_EQ(f.core.cds1.size(), 2u);
-        const uint64_t generation = f.core.cds1.generation();
+        ASSERT_EQ(f.core.table().size(), 2u);
+        const uint64_t generation = f.core.table().generation();
         c.act(f);
-        EXPECT_EQ(f.core.cds1.size(), c.size);
-        EXPECT_EQ(f.core.cds1.generation() != generation, c.replaced);
+        EXPECT_EQ(f.core.table().size(), c.size);
+        EXPECT_EQ(f.core.table().generation() != generation, c.replaced);
         EXPECT_TRUE(f.messages.errors.empty());
     }
 }

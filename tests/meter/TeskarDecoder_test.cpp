@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "tests/support/CoreFixture.h"
+#include "tests/support/CoreTestAccess.h"
 
 using namespace valdrin;
 using namespace valdrin::test;
@@ -21,7 +22,7 @@ struct TeskarCore : CoreFixture {
 
 bool faceShows(const FcommCore& core, std::string_view text)
 {
-    const auto& face = core.S.dial.face();
+    const auto& face = core.shared().dial.face();
     return std::any_of(face.begin(), face.end(), [&](const DialItem& i) { return i.text == text; });
 }
 } // namespace
@@ -31,13 +32,13 @@ TEST(TeskarDecoder, SegmentTestFrameLightsEverything)
     TeskarCore f;
     f.teskar({"FFFFFFFFFFFFFF"});
     EXPECT_EQ(f.digits(), "38888");  // LcdD0 is not this family's
-    EXPECT_EQ(f.core.S.ReadingValue, "-8.8.8.8");
-    EXPECT_EQ(f.core.S.ReadingMode, "DC");
-    EXPECT_EQ(f.core.S.ReadingRange, "AUTO");
-    EXPECT_EQ(f.core.S.ReadingUnit, "unkm%MF*AVHz");
+    EXPECT_EQ(f.core.shared().ReadingValue, "-8.8.8.8");
+    EXPECT_EQ(f.core.shared().ReadingMode, "DC");
+    EXPECT_EQ(f.core.shared().ReadingRange, "AUTO");
+    EXPECT_EQ(f.core.shared().ReadingUnit, "unkm%MF*AVHz");
     EXPECT_FALSE(f.shown(Lcd::LCDCS));
-    EXPECT_TRUE(f.core.S.FrequencyMode);
-    EXPECT_EQ(f.core.S.ReadingNumber, -8888);
+    EXPECT_TRUE(f.core.shared().FrequencyMode);
+    EXPECT_EQ(f.core.shared().ReadingNumber, -8888);
     for (Lcd e : {Lcd::LcdFH, Lcd::LcdP1, Lcd::LcdP2, Lcd::LcdP3, Lcd::LCDRS, Lcd::LCD232C, Lcd::LCDHold, Lcd::LCDRec,
                   Lcd::LCDBATT, Lcd::LCDDI, Lcd::LCDFm})
         EXPECT_TRUE(f.shown(e)) << lcdName(e);
@@ -64,12 +65,12 @@ TEST(TeskarDecoder, Readings)
         TeskarCore f;
         f.frame(c.frame);
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(f.core.frameErrors, 0u);
-        EXPECT_EQ(f.core.S.ReadingValue, c.value);
-        EXPECT_EQ(f.core.S.ReadingUnit, c.unit);
-        EXPECT_EQ(f.core.S.ReadingMode, c.mode);
-        EXPECT_EQ(f.core.S.ReadingRange, c.range);
-        EXPECT_EQ(f.core.S.ReadingNumber, c.number);
+        EXPECT_EQ(f.core.frameErrors(), 0u);
+        EXPECT_EQ(f.core.shared().ReadingValue, c.value);
+        EXPECT_EQ(f.core.shared().ReadingUnit, c.unit);
+        EXPECT_EQ(f.core.shared().ReadingMode, c.mode);
+        EXPECT_EQ(f.core.shared().ReadingRange, c.range);
+        EXPECT_EQ(f.core.shared().ReadingNumber, c.number);
     }
 }
 
@@ -79,7 +80,7 @@ TEST(TeskarDecoder, NegativeOverloadDrivesDialBarAndChart)
     f.frame(TeskarFrame().bit(2, 8).digit(2, '0').digit(3, 'L').bit(6, 8));
     EXPECT_EQ(f.digits(), "3_0@_");
     EXPECT_EQ(f.core.lastReport().dial, 0);
-    EXPECT_EQ(f.core.Lcd.PBar2Position, 40);
+    EXPECT_EQ(f.core.lcd().PBar2Position, 40);
     EXPECT_EQ(f.core.lastReport().chart, -40000);
 }
 
@@ -90,16 +91,16 @@ TEST(TeskarDecoder, FrequencyModeRedrawsDialAndAxisOnlyWhenItChanges)
     const TeskarFrame volts = TeskarFrame().digits("1000").bit(13, 4);
     f.frame(hertz);
     EXPECT_TRUE(faceShows(f.core, "-50"));
-    EXPECT_EQ(f.core.S.chart.leftAxisMaximum(), 5000);
-    EXPECT_EQ(f.core.S.chart.leftAxisMinimum(), -5000);
-    f.core.S.chart.setLeftAxis(-1, 1);  // a redraw now would put the axis back
+    EXPECT_EQ(f.core.shared().chart.leftAxisMaximum(), 5000);
+    EXPECT_EQ(f.core.shared().chart.leftAxisMinimum(), -5000);
+    CoreTestAccess::shared(f.core).chart.setLeftAxis(-1, 1);  // a redraw now would put the axis back
     f.frame(hertz);
-    EXPECT_EQ(f.core.S.chart.leftAxisMaximum(), 1);
+    EXPECT_EQ(f.core.shared().chart.leftAxisMaximum(), 1);
     f.frame(volts);
     EXPECT_FALSE(faceShows(f.core, "-50"));
     EXPECT_TRUE(faceShows(f.core, "-40"));
-    EXPECT_EQ(f.core.S.chart.leftAxisMaximum(), 40000);
-    EXPECT_EQ(f.core.S.chart.leftAxisMinimum(), -40000);
+    EXPECT_EQ(f.core.shared().chart.leftAxisMaximum(), 40000);
+    EXPECT_EQ(f.core.shared().chart.leftAxisMinimum(), -40000);
 }
 
 TEST(TeskarDecoder, MovedPointStartsATraceCommaSeparatorAndTrmsSwitch)
@@ -109,8 +110,8 @@ TEST(TeskarDecoder, MovedPointStartsATraceCommaSeparatorAndTrmsSwitch)
     options.switches.IFMorvane = true;
     TeskarCore f(options);
     f.frame(TeskarFrame().digits("1234").bit(4, 8).bit(13, 4).bit(1, 8));
-    EXPECT_EQ(f.core.S.ReadingValue, "1,234");
-    EXPECT_EQ(f.core.S.ReadingNumber, 1234);
+    EXPECT_EQ(f.core.shared().ReadingValue, "1,234");
+    EXPECT_EQ(f.core.shared().ReadingNumber, 1234);
     EXPECT_TRUE(f.shown(Lcd::LCDTRMS));
     f.frame(TeskarFrame().digits("1234").bit(6, 8).bit(13, 4));
     EXPECT_TRUE(f.core.lastReport().trace);
@@ -127,5 +128,5 @@ TEST(TeskarDecoder, BlankDisplayFailsBeforeTheBlockAndKeepsTheOldDigits)
     EXPECT_EQ(f.messages.errors[0], "'-' is not a valid integer value");
     EXPECT_EQ(f.digits(), "31234");
     EXPECT_TRUE(f.shown(Lcd::LcdFH));  // the sign already shows the new frame
-    EXPECT_EQ(f.core.cds1.size(), 1u);
+    EXPECT_EQ(f.core.table().size(), 1u);
 }

@@ -13,7 +13,7 @@ std::vector<std::string> lit(const FcommCore& core)
 {
     std::vector<std::string> names;
     for (std::size_t i = 0; i < kLcdCount; ++i)
-        if (core.Lcd.shownFlags[i])
+        if (core.lcd().shownFlags[i])
             names.emplace_back(kLcdNames[i]);
     std::sort(names.begin(), names.end());
     return names;
@@ -54,12 +54,12 @@ TEST(ZentorDecoder, ReadingsOfTheFunctionTable)
         CoreFixture f;
         f.zentor({c.frame});
         SCOPED_TRACE(c.frame);
-        EXPECT_EQ(f.core.frameErrors, 0u);
-        EXPECT_EQ(f.core.S.ReadingValue, c.value);
-        EXPECT_EQ(f.core.S.ReadingUnit, c.unit);
-        EXPECT_EQ(f.core.S.ReadingMode, c.mode);
-        EXPECT_EQ(f.core.S.ReadingRange, c.range);
-        EXPECT_EQ(f.core.S.ReadingNumber, c.number);
+        EXPECT_EQ(f.core.frameErrors(), 0u);
+        EXPECT_EQ(f.core.shared().ReadingValue, c.value);
+        EXPECT_EQ(f.core.shared().ReadingUnit, c.unit);
+        EXPECT_EQ(f.core.shared().ReadingMode, c.mode);
+        EXPECT_EQ(f.core.shared().ReadingRange, c.range);
+        EXPECT_EQ(f.core.shared().ReadingNumber, c.number);
         EXPECT_EQ(f.digits(), c.digits);
     }
 }
@@ -98,23 +98,23 @@ TEST(ZentorDecoder, CommaAsDecimalSeparator)
     options.LocaleDecimal = ",";
     CoreFixture f(options);
     f.zentor({"123451121", "AC0001100"});
-    EXPECT_EQ(f.core.cds1.text(0, Field::Value), "1,2345");
-    EXPECT_EQ(f.core.S.ReadingValue, "L0.");  // the L0 display keeps its full stop
+    EXPECT_EQ(f.core.table().text(0, Field::Value), "1,2345");
+    EXPECT_EQ(f.core.shared().ReadingValue, "L0.");  // the L0 display keeps its full stop
 }
 
 TEST(ZentorDecoder, ConversionErrorStopsTheFrameWhereItFails)
 {
     CoreFixture f;
     f.zentor({"123451121"});
-    const float before = f.core.S.ReadingNumber;
+    const float before = f.core.shared().ReadingNumber;
     f.zentor({"98765B121"});
     ASSERT_EQ(f.messages.errors.size(), 1u);
     EXPECT_EQ(f.messages.errors[0], "'B' is not a valid integer value");
     EXPECT_EQ(f.digits(), "98765");  // set before the range code was read
-    EXPECT_EQ(f.core.S.ReadingNumber, before);
-    EXPECT_EQ(f.core.cds1.size(), 1u);
+    EXPECT_EQ(f.core.shared().ReadingNumber, before);
+    EXPECT_EQ(f.core.table().size(), 1u);
     ASSERT_TRUE(f.core.lastReport().error.has_value());
     f.zentor({"123451121"});
-    EXPECT_EQ(f.core.cds1.size(), 2u);
-    EXPECT_EQ(f.core.cds1.no(1), 2);
+    EXPECT_EQ(f.core.table().size(), 2u);
+    EXPECT_EQ(f.core.table().no(1), 2);
 }

@@ -21,7 +21,7 @@ struct CoreFixture {
     void serial(const Bytes& bytes) { core.OnReceiveData(bytes.data(), static_cast<int32_t>(bytes.size())); }
 
     // The line feed that a previous frame would have left in the accumulator.
-    Bytes leadingLineFeed() const { return core.S.FrameDataChars.empty() ? Bytes{0x0A} : Bytes{}; }
+    Bytes leadingLineFeed() const { return core.shared().FrameDataChars.empty() ? Bytes{0x0A} : Bytes{}; }
 
     // Zentor or Brevast frames after a line feed, so that the first one is accepted too.
     void zentor(std::initializer_list<std::string_view> frames) { lineFrames(frames, &FcommCore::HZentorRData); }
@@ -56,12 +56,12 @@ struct CoreFixture {
     {
         std::string out;
         for (std::size_t i = 0; i < 5; ++i) {
-            const char c = core.Lcd.digitCaptions[i];
+            const char c = core.lcd().digitCaptions[i];
             out += c ? c : '_';
         }
         return out;
     }
-    bool shown(Lcd e) const { return core.Lcd.shown(e); }
+    bool shown(Lcd e) const { return core.lcd().shown(e); }
 };
 
 } // namespace valdrin::test

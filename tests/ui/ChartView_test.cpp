@@ -1,5 +1,6 @@
 // The chart Chtshow on the offscreen platform: start state, series and colours,
 // the tool row's handlers, paging, enlarging, and the picture saved as a bitmap.
+#include "tests/support/CoreTestAccess.h"
 #include "ui/ChartView.h"
 
 #include "tests/support/CoreFixture.h"
@@ -56,7 +57,7 @@ struct ChartFixture {
         EXPECT_NE(w, nullptr) << name;
         return w;
     }
-    const ChartModel& model() const { return f.core.S.chart; }
+    const ChartModel& model() const { return f.core.shared().chart; }
     // Frames of 2.0000 V (the chart value 20000) as the meter sends them.
     void frames(int count, const char* frame = "200001121")
     {
@@ -151,7 +152,7 @@ TEST(ChartView, ColoursOfTheFixedSettingsAndTheSeries)
     c.child<QCheckBox>("BtFill")->click();
     EXPECT_TRUE(c.model().seriesVisible(ChartModel::LineSeries));
     EXPECT_FALSE(c.model().seriesVisible(ChartModel::AreaSeries));
-    EXPECT_FALSE(c.f.core.S.chart.controls().FillChecked);
+    EXPECT_FALSE(c.f.core.shared().chart.controls().FillChecked);
     ASSERT_EQ(c.model().pointCount(0), c.model().pointCount(1));
     for (size_t i = 1; i < c.model().pointCount(0); ++i) // after each series' own sample point
         EXPECT_EQ(c.model().pointValue(0, i), c.model().pointValue(1, i));
@@ -184,7 +185,7 @@ TEST(ChartView, AFrameAddsAPointAndNewLeavesOne)
 TEST(ChartView, RepaintsOnlyWhatNewPointsAndPageTurnsChanged)
 {
     ChartFixture c;
-    c.f.core.S.chart.setPointsPerPage(8);
+    c.f.core.MaxrecordExit("8");
     c.chart->refresh();
     QImage screen(c.chart->size(), QImage::Format_RGB32);
     c.chart->render(&screen);
@@ -382,7 +383,7 @@ TEST(ChartView, AFailedSaveGoesToTheErrorHandler)
 TEST(ChartView, APageOfMillionsIsDrawnAsMinMaxColumns)
 {
     ChartFixture c;
-    ChartModel& model = c.f.core.S.chart;
+    ChartModel& model = CoreTestAccess::shared(c.f.core).chart;
     for (int32_t i = 0; i < 1'000'000; ++i) {
         const int32_t v = i % 2 ? 30000 : -30000;
         model.addPoint(ChartModel::LineSeries, v);

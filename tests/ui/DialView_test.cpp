@@ -47,21 +47,21 @@ TEST(DialView, StartsWithTheNeedleUprightAtZero)
     EXPECT_EQ(d.dial->picture().size(), d.dial->contentsRect().size());
 
     // Position 400 of 800 stands straight up from the centre at x = 20 + w/2.
-    const DialPoint tip = d.f.core.S.dial.NeedleTip;
+    const DialPoint tip = d.f.core.shared().dial.NeedleTip;
     EXPECT_EQ(tip.x, 186);
-    EXPECT_EQ(d.f.core.S.dial.NeedleBase.x, 186);
+    EXPECT_EQ(d.f.core.shared().dial.NeedleBase.x, 186);
     for (int y = tip.y + 2; y < d.dial->picture().height(); y += 10)
         EXPECT_TRUE(d.needleOn(186, y)) << y;
     EXPECT_EQ(d.at(150, 100), qRgb(255, 255, 255));
 
     // The "0" above the needle: black text in its box, the band dots black.
-    const QPoint zero(186 - 3, d.f.core.S.dial.stepPoint(40, 80, d.f.core.S.dial.R() + 18).y - 4);
+    const QPoint zero(186 - 3, d.f.core.shared().dial.stepPoint(40, 80, d.f.core.shared().dial.R() + 18).y - 4);
     int ink = 0;
     for (int x = zero.x(); x < zero.x() + 10; ++x)
         for (int y = zero.y(); y < zero.y() + 12; ++y)
             ink += qGray(d.at(x, y)) < 128;
     EXPECT_GT(ink, 3);
-    const DialPoint band = d.f.core.S.dial.stepPoint(400, 800, d.f.core.S.dial.R() + 3);
+    const DialPoint band = d.f.core.shared().dial.stepPoint(400, 800, d.f.core.shared().dial.R() + 3);
     EXPECT_TRUE(d.black(band.x + 1, band.y + 1));
 
     for (const char* name : {"KdFd", "KdSx"}) {
@@ -76,13 +76,13 @@ TEST(DialView, AFrameMovesOnlyTheNeedle)
 {
     DialFixture d;
     const QImage before = d.dial->picture().copy();
-    const DialPoint oldTip = d.f.core.S.dial.NeedleTip, oldBase = d.f.core.S.dial.NeedleBase;
+    const DialPoint oldTip = d.f.core.shared().dial.NeedleTip, oldBase = d.f.core.shared().dial.NeedleBase;
 
     d.f.zentor({"200001121"}); // 2.0000 V: position 200 + 400
     ASSERT_EQ(d.f.core.lastReport().dial, 600);
     d.dial->refresh();
     const QImage after = d.dial->picture();
-    const DialPoint newTip = d.f.core.S.dial.NeedleTip, newBase = d.f.core.S.dial.NeedleBase;
+    const DialPoint newTip = d.f.core.shared().dial.NeedleTip, newBase = d.f.core.shared().dial.NeedleBase;
     EXPECT_GT(newTip.x, oldTip.x);
 
     // Every changed pixel lies on the old or the new needle; the face stays.
@@ -139,16 +139,15 @@ TEST(DialView, ANeedleMoveLeavesNoTraceAndRepaintsOnlyTheNeedles)
 TEST(DialView, AnArmedLimitRedrawsTheFaceWithARedBand)
 {
     DialFixture d;
-    const DialModel& model = d.f.core.S.dial;
+    const DialModel& model = d.f.core.shared().dial;
     const auto bandDot = [&](int k) {
         const DialPoint p = model.stepPoint(k, 800, model.R() + 3);
         return d.at(p.x + 1, p.y + 1);
     };
     EXPECT_EQ(bandDot(800), qRgb(0, 0, 0));
 
-    d.f.core.C.limits.Setmax = "20000";
-    d.f.core.C.limits.SetMaxB = true;
-    d.f.core.SetmaxExit(); // KDsetup: the face again, without a needle
+    d.f.core.SetmaxExit("20000");
+    d.f.core.SetmaxExit(true); // KDsetup: the face again, without a needle
     d.dial->refresh();
     EXPECT_EQ(bandDot(800), qRgb(255, 0, 0));
     // Neighbouring dots overlap (half a pixel apart): look clear of the limit.

@@ -1,6 +1,7 @@
 // The print command's preview through the window: its pages, one preview at a time,
 // recording going on while it is open, no report of an empty table, Cancel while
 // the pages of a large table are built; and the same painter's pages in a PDF file.
+#include "tests/support/CoreTestAccess.h"
 #include "WindowFixture.h"
 #include "tests/support/CommandOutput.h"
 
@@ -69,7 +70,7 @@ int pageCount(QPrintPreviewDialog& dialog) { return dialog.findChild<QPrintPrevi
 TEST(ReportPreview, AHundredRowsGiveThreePagesOnePreviewAtATimeWhileRecordingGoesOn)
 {
     WindowFixture f;
-    fill(f.core().cds1, 100);
+    fill(CoreTestAccess::table(f.core()), 100);
     int pages = 0, pagesAfterReading = 0, previewsDuringSecondClick = 0;
     bool showingInside = false;
     PreviewWatch watch([&](QPrintPreviewDialog& dialog) {
@@ -97,7 +98,7 @@ TEST(ReportPreview, AHundredRowsGiveThreePagesOnePreviewAtATimeWhileRecordingGoe
     EXPECT_TRUE(showingInside);
     EXPECT_EQ(previewsDuringSecondClick, 1);
     EXPECT_EQ(pagesAfterReading, 3);
-    EXPECT_EQ(f.core().cds1.size(), 101u);
+    EXPECT_EQ(f.core().table().size(), 101u);
     EXPECT_FALSE(f.window->Report1().showing());
     EXPECT_TRUE(openPreviews().empty());
     EXPECT_TRUE(f.messages.shown.empty());
@@ -116,7 +117,7 @@ TEST(ReportPreview, AnEmptyTableAndTheHiddenPrintButtonOpenNothing)
     PreviewWatch watch([](QPrintPreviewDialog&) {});
     f.click("BtPrint");
     f.find<QAbstractButton>("Print")->click();
-    fill(f.core().cds1, 3);
+    fill(CoreTestAccess::table(f.core()), 3);
     f.find<QAbstractButton>("Print")->click();
     QApplication::processEvents();
     EXPECT_EQ(watch.seen, 0);
@@ -126,8 +127,8 @@ TEST(ReportPreview, AnEmptyTableAndTheHiddenPrintButtonOpenNothing)
 TEST(ReportPreview, CancelWhileTheManyPagesOfALargeTableAreBuiltReturnsWithNothingLost)
 {
     WindowFixture f;
-    fill(f.core().cds1, static_cast<int32_t>(ReportPreview::kRowsWithoutProgress) + 35 * 20);
-    const std::vector<TableRow> before = {f.core().cds1.row(0), f.core().cds1.row(f.core().cds1.size() - 1)};
+    fill(CoreTestAccess::table(f.core()), static_cast<int32_t>(ReportPreview::kRowsWithoutProgress) + 35 * 20);
+    const std::vector<TableRow> before = {f.core().table().row(0), f.core().table().row(f.core().table().size() - 1)};
     int progressShown = 0;
     QTimer cancel;
     cancel.setInterval(5);
@@ -146,9 +147,9 @@ TEST(ReportPreview, CancelWhileTheManyPagesOfALargeTableAreBuiltReturnsWithNothi
     EXPECT_EQ(progressShown, 1);
     EXPECT_EQ(watch.seen, 0) << "a cancelled report opened its preview";
     EXPECT_FALSE(f.window->Report1().showing());
-    EXPECT_EQ(f.core().cds1.size(), ReportPreview::kRowsWithoutProgress + 700);
-    EXPECT_EQ(f.core().cds1.row(0), before[0]);
-    EXPECT_EQ(f.core().cds1.row(f.core().cds1.size() - 1), before[1]);
+    EXPECT_EQ(f.core().table().size(), ReportPreview::kRowsWithoutProgress + 700);
+    EXPECT_EQ(f.core().table().row(0), before[0]);
+    EXPECT_EQ(f.core().table().row(f.core().table().size() - 1), before[1]);
 }
 
 // The building stops when the system's free memory runs short: a message says so,
@@ -157,7 +158,7 @@ TEST(ReportPreview, BuildingStopsWhenMemoryRunsShortWithNothingLost)
 {
     EXPECT_GT(systemFreeMemory().value_or(0), 0u);
     WindowFixture f;
-    fill(f.core().cds1, static_cast<int32_t>(ReportPreview::kRowsWithoutProgress) + 35 * 20);
+    fill(CoreTestAccess::table(f.core()), static_cast<int32_t>(ReportPreview::kRowsWithoutProgress) + 35 * 20);
     int asked = 0;
     f.window->Report1().freeMemory = [&asked]() -> std::optional<std::uint64_t> {
         return ++asked < 3 ? ReportPreview::kMemoryReserve * 4 : ReportPreview::kMemoryReserve - 1;
@@ -171,7 +172,7 @@ TEST(ReportPreview, BuildingStopsWhenMemoryRunsShortWithNothingLost)
     EXPECT_EQ(f.messages.shown[0].text, ReportPreview::kOutOfMemoryText);
     EXPECT_EQ(f.messages.shown[0].caption, "Error");
     EXPECT_FALSE(f.window->Report1().showing());
-    EXPECT_EQ(f.core().cds1.size(), ReportPreview::kRowsWithoutProgress + 700);
+    EXPECT_EQ(f.core().table().size(), ReportPreview::kRowsWithoutProgress + 700);
 
     // With memory enough the same table's preview opens with all its pages.
     watch.timer.stop();

@@ -36,7 +36,7 @@ TEST(WindowControls, GroupOneAtMostOneDownAndReleasesRunNoHandler)
     // The meter's frames come through the open port.
     f.com1.write(Bytes{0x0A});
     f.com1.write(encodeLineFrame("543211121"));
-    QTRY_COMPARE(f.core().cds1.size(), std::size_t{1});
+    QTRY_COMPARE(f.core().table().size(), std::size_t{1});
 
     // "USB Connect" with no cable: the message, the button stays up, and "COM
     // Connect" was released through the group without closing the port.
@@ -110,11 +110,11 @@ TEST(WindowControls, KeyFiltersPassOnlyTheirCharacters)
         EXPECT_EQ(edit->text().size(), static_cast<qsizetype>(std::string_view(c.text).size() - 1)) << c.edit;
     }
     // The edits' change handlers ran with what was typed.
-    EXPECT_EQ(f.core().C.recording.RecordSITime, "12");
-    EXPECT_EQ(f.core().S.recording.SampleCountdown, 12);
-    EXPECT_EQ(f.core().C.limits.Setmax, "-12+");
-    EXPECT_EQ(f.core().C.limits.SetMin, "-4");
-    EXPECT_EQ(f.core().S.LowerLimit, -4.0f);
+    EXPECT_EQ(f.core().controls().recording.RecordSITime, "12");
+    EXPECT_EQ(f.core().shared().recording.SampleCountdown, 12);
+    EXPECT_EQ(f.core().controls().limits.Setmax, "-12+");
+    EXPECT_EQ(f.core().controls().limits.SetMin, "-4");
+    EXPECT_EQ(f.core().shared().LowerLimit, -4.0f);
 }
 
 TEST(WindowControls, ExitAsksAndEndsOnYesOnly)
@@ -127,12 +127,12 @@ TEST(WindowControls, ExitAsksAndEndsOnYesOnly)
     EXPECT_EQ(f.messages.shown[0].kind, "question");
     EXPECT_EQ(f.messages.shown[0].text, "Are you ensure to exit the program\xEF\xBC\x9F");
     EXPECT_EQ(f.terminated, 0);
-    EXPECT_EQ(f.core().cds1.size(), 1u);
+    EXPECT_EQ(f.core().table().size(), 1u);
 
     f.messages.answer = true;
     f.click("BitBtn1");
     EXPECT_EQ(f.terminated, 1);
-    EXPECT_EQ(f.core().cds1.size(), 0u) << "the table is dropped, not saved";
+    EXPECT_EQ(f.core().table().size(), 0u) << "the table is dropped, not saved";
 
     // "Exit" and the hidden menu item end the program without asking.
     f.messages.shown.clear();
@@ -151,7 +151,7 @@ TEST(WindowControls, HiddenPanelsRunTheirHandlers)
     f.click("RecallCheck");
     EXPECT_EQ(f.find<QLineEdit>("TimeH")->text(), QStringLiteral("00"));
     f.zentor({"123451121", "123451121"});
-    EXPECT_EQ(f.core().cds1.timeMs(1).value_or(-1), 2000);
+    EXPECT_EQ(f.core().table().timeMs(1).value_or(-1), 2000);
 
     // An hour typed out of range: "Input error!" and the field is reset.
     auto* hour = f.find<QLineEdit>("TimeH");
@@ -163,11 +163,11 @@ TEST(WindowControls, HiddenPanelsRunTheirHandlers)
 
     // Limits: arming the upper limit loads it from its edit.
     f.click("SetMaxB");
-    EXPECT_EQ(f.core().S.UpperLimit, 40000.0f);
+    EXPECT_EQ(f.core().shared().UpperLimit, 40000.0f);
     auto* max = f.find<QLineEdit>("Setmax");
     max->clear();
     QTest::keyClicks(max, "100");
-    EXPECT_EQ(f.core().S.UpperLimit, 100.0f);
+    EXPECT_EQ(f.core().shared().UpperLimit, 100.0f);
     f.zentor({"123451121"});
     EXPECT_TRUE(f.find("oltext")->isVisibleTo(f.find("KD")));
     EXPECT_GT(f.beeper.beeps, 0);

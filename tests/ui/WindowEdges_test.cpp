@@ -53,10 +53,10 @@ TEST(WindowEdges, ErrorBoxDoesNotStackWhileBadFramesKeepArriving)
             return;
         mostBoxes = std::max(mostBoxes, openBoxes());
         if (rowsWhenOpened == 0)
-            rowsWhenOpened = f.core().cds1.size();
+            rowsWhenOpened = f.core().table().size();
         if (messages.errorsCounted() < 5)
             return;
-        rowsWhenClosed = f.core().cds1.size();
+        rowsWhenClosed = f.core().table().size();
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
                 boxText = box->text();

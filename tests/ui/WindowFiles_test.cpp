@@ -1,6 +1,7 @@
 // The table file commands through the window with real files: the save and open
 // tool buttons (and the hidden Save item) with their dialogs, the formats by
 // extension, the outcome messages, and what the grid and the recording show after.
+#include "tests/support/CoreTestAccess.h"
 #include "WindowFixture.h"
 
 #include "ui/ReadingGridModel.h"
@@ -70,7 +71,7 @@ struct FilesWindow : ::testing::Test {
     QTemporaryDir folder;
 
     std::string path(const std::string& name) const { return (folder.path() + u'/' + QString::fromStdString(name)).toStdString(); }
-    ReadingTable& table() { return f.core().cds1; }
+    ReadingTable& table() { return CoreTestAccess::table(f.core()); }
     int gridRows() const { return f.find<ReadingGridView>("DBGrid1")->model()->rowCount(); }
     std::vector<TableRow> rows()
     {
@@ -212,7 +213,7 @@ TEST_F(FilesWindow, OpeningATextFileTwiceGivesEveryRowTwiceAndTheGridShowsThemAt
 TEST_F(FilesWindow, OpeningAnXmlFileReplacesTheRowsAndRecordingGoesOnWithTheNextNumber)
 {
     f.zentor({"123451121", "123451121"});
-    ASSERT_EQ(f.core().S.recording.RecordNo, 3);
+    ASSERT_EQ(f.core().shared().recording.RecordNo, 3);
 
     ReadingTable other;
     for (int32_t no = 10; no <= 12; ++no)

@@ -73,7 +73,7 @@ struct WindowFixture {
     // Zentor frames after the line feed that a previous frame would have left.
     void zentor(std::initializer_list<const char*> frames)
     {
-        Bytes bytes = core().S.FrameDataChars.empty() ? Bytes{0x0A} : Bytes{};
+        Bytes bytes = core().shared().FrameDataChars.empty() ? Bytes{0x0A} : Bytes{};
         for (const char* f : frames) {
             const Bytes b = encodeLineFrame(f);
             bytes.insert(bytes.end(), b.begin(), b.end());

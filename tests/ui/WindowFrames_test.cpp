@@ -1,6 +1,7 @@
 // Frames through the serial port's receive handler reach the LCD, the grid (which
 // follows the newest row) and the bar; bad frames and a bad interval are reported
 // while recording goes on.
+#include "tests/support/CoreTestAccess.h"
 #include "WindowFixture.h"
 
 #include "ui/LcdPanel.h"
@@ -47,7 +48,7 @@ TEST(WindowFrames, FramesReachTheLcdTheGridAndTheBar)
     EXPECT_FALSE(f.find("CONokN")->isVisibleTo(f.window.get()));
     ASSERT_EQ(grid->model()->rowCount(), 1);
     EXPECT_EQ(cell(grid, 0, 3), QStringLiteral("1.2345"));
-    EXPECT_EQ(bar->value(), f.core().Lcd.PBar2Position);
+    EXPECT_EQ(bar->value(), f.core().lcd().PBar2Position);
     EXPECT_NE(bar->value(), 20) << "the bar moved with the reading";
 
     // Several frames in one block: one batch of rows, the newest is the current row.
@@ -57,7 +58,7 @@ TEST(WindowFrames, FramesReachTheLcdTheGridAndTheBar)
     EXPECT_EQ(cell(grid, 2, 3), QStringLiteral("-1.2345"));
     EXPECT_EQ(cell(grid, 3, 0), QStringLiteral("4"));
     EXPECT_EQ(digits(lcd->shownState()), "__@0_");
-    EXPECT_EQ(bar->value(), f.core().Lcd.PBar2Position);
+    EXPECT_EQ(bar->value(), f.core().lcd().PBar2Position);
 
     // "Close Data" empties the grid; numbering starts again.
     f.click("RecordNew");
@@ -95,14 +96,14 @@ TEST(WindowFrames, PastedNonNumberIntervalIsReportedAndRecordingGoesOn)
 
     f.zentor({"123451121", "223451121"});
     EXPECT_EQ(f.messages.errors.size(), 1u) << "the frames raise no further error";
-    EXPECT_EQ(f.core().cds1.size(), 2u);
-    EXPECT_EQ(f.core().S.recording.SampleCountdown, 10) << "the last valid interval stays in force";
+    EXPECT_EQ(f.core().table().size(), 2u);
+    EXPECT_EQ(f.core().shared().recording.SampleCountdown, 10) << "the last valid interval stays in force";
 
     // A number typed over it takes effect.
     edit->selectAll();
     QTest::keyClicks(edit, "3");
-    EXPECT_EQ(f.core().C.recording.RecordSITime, "3");
-    EXPECT_EQ(f.core().S.recording.SampleCountdown, 3);
+    EXPECT_EQ(f.core().controls().recording.RecordSITime, "3");
+    EXPECT_EQ(f.core().shared().recording.SampleCountdown, 3);
 }
 
 // Appended rows are painted alone and the shown ones scrolled: what is on the
@@ -149,10 +150,10 @@ TEST(WindowFrames, WatchdogAndSamplingClockRunFromStart)
 
     // Sampling on, with the countdown loaded by the recorded row: the clock counts down.
     f.click("RecordSI");
-    ASSERT_TRUE(f.core().C.recording.RecordSI);
-    const int32_t loaded = f.core().S.recording.SampleCountdown;
+    ASSERT_TRUE(f.core().controls().recording.RecordSI);
+    const int32_t loaded = f.core().shared().recording.SampleCountdown;
     ASSERT_EQ(loaded, 10);
-    QTRY_VERIFY_WITH_TIMEOUT(f.core().S.recording.SampleCountdown < loaded, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.core().shared().recording.SampleCountdown < loaded, 5000);
 }
 
 // Through the real link: the serial poll reads the pseudo-terminal and the window
@@ -166,7 +167,7 @@ TEST(WindowFrames, ThePollsReadingsAreMirroredInBatchesAtTheScreensPace)
     int batches = 0;
     QObject::connect(grid->model(), &QAbstractItemModel::rowsInserted, [&batches] { ++batches; });
     f.click("COMCon");
-    ASSERT_TRUE(f.window->connection().C.COMCon);
+    ASSERT_TRUE(f.window->connection().controls().COMCon);
 
     QElapsedTimer clock;
     clock.start();
@@ -202,10 +203,10 @@ public:
     void information(const std::string& text, const std::string& caption) override
     {
         RecordingMessages::information(text, caption);
-        const int32_t before = core->S.WatchdogTicks;
+        const int32_t before = core->shared().WatchdogTicks;
         bool ticked = false;
         QTimer probe;
-        QObject::connect(&probe, &QTimer::timeout, [&] { ticked = ticked || core->S.WatchdogTicks != before; });
+        QObject::connect(&probe, &QTimer::timeout, [&] { ticked = ticked || core->shared().WatchdogTicks != before; });
         probe.start(5);
         QEventLoop box;
         QTimer::singleShot(400, &box, &QEventLoop::quit);
@@ -220,7 +221,7 @@ TEST(WindowFrames, TheWatchdogKeepsTickingWhileItsUsbIdleBoxIsOpen)
     ModalMessages messages;
     WindowFixture f(&messages);
     messages.core = &f.core();
-    f.core().S.UsbIdleReports = 1900;  // the cable has sent only idle reports for too long
+    CoreTestAccess::shared(f.core()).UsbIdleReports = 1900;  // the cable has sent only idle reports for too long
     QTRY_COMPARE_WITH_TIMEOUT(messages.texts("information").size(), std::size_t{1}, 3000);
     EXPECT_EQ(messages.texts("information").front(),
               "USB interface cable is securely connected, please check if the meter is ready.");

@@ -230,14 +230,14 @@ TEST(WindowStart, MenuBarInOrderWithHiddenMenusAndMarks)
     f.window->findChild<QAction*>(QStringLiteral("N10001"))->trigger();
     EXPECT_EQ(captions(bar[4]->menu()),
               "New(hidden) Save(hidden) -(hidden) 1000* 5000 10000 50000 100000 limitless");
-    EXPECT_EQ(f.core().S.recording.MaxRecords, 1000);
+    EXPECT_EQ(f.core().shared().recording.MaxRecords, 1000);
     f.window->findChild<QAction*>(QStringLiteral("limitess"))->trigger();
-    EXPECT_EQ(f.core().S.recording.MaxRecords, 10000000);
+    EXPECT_EQ(f.core().shared().recording.MaxRecords, 10000000);
 
     // The hidden "Fill" item runs the chart's FillClick and shows its mark.
     QAction* fill = f.window->findChild<QAction*>(QStringLiteral("Fill"));
     fill->trigger();
-    EXPECT_EQ(fill->isChecked(), f.core().S.chart.controls().FillChecked);
+    EXPECT_EQ(fill->isChecked(), f.core().shared().chart.controls().FillChecked);
     EXPECT_FALSE(fill->isChecked());
 
     // Hidden items still run their handlers: the port menu moves the port panel.

@@ -46,12 +46,12 @@ TEST(WindowUsb, CableReportsReachTheLcdThroughTheGuiLoop)
     auto* lcd = f.find<LcdPanel>("Panel1");
     QTRY_COMPARE(std::string(lcd->shownState().digitCaptions.begin(), lcd->shownState().digitCaptions.end()),
                  std::string("54321"));
-    EXPECT_EQ(f.core().cds1.size(), 1u);
+    EXPECT_EQ(f.core().table().size(), 1u);
     EXPECT_GT(log->count(), 1) << "the reports are logged";
 
     // Released, the cable is configured once more and its reader stops.
     f.click("USBCon");
     EXPECT_FALSE(f.find<QPushButton>("USBCon")->isChecked());
     EXPECT_EQ(hid->features().size(), 2u);
-    EXPECT_FALSE(f.window->connection().CurrentDevice->ReaderRunning());
+    EXPECT_FALSE(f.window->connection().currentDevice()->ReaderRunning());
 }

@@ -26,49 +26,31 @@ extern "C" void onInterrupt(int) { interruptRequested = 1; }
 // Each option does what the window's control would do, through the same handler.
 void applyControls(FcommCore& core, const LogOptions& o)
 {
-    if (o.noRepeat) {
-        core.C.recording.RepeatSet = false;
-        core.btFillClick();  // the check box's click handler
-    }
-    if (o.limit) {
-        bool onMenu = false;
-        for (std::size_t i = 0; i < kRowLimitValues.size(); ++i)
-            if (kRowLimitValues[i] == *o.limit) {
-                chooseRowLimit(core.S.recording, core.C.recording, static_cast<RowLimitItem>(i));
-                onMenu = true;
-            }
-        if (!onMenu)
-            core.S.recording.MaxRecords = *o.limit;
-    }
+    if (o.noRepeat)
+        core.btFillClick(FillSender::RepeatSet, false);
+    if (o.limit)
+        core.setRowLimit(*o.limit);
     if (o.upper) {
-        core.C.limits.Setmax = *o.upper;
-        core.SetmaxExit();
-        core.C.limits.SetMaxB = true;
-        core.SetmaxExit();
+        core.SetmaxExit(*o.upper);
+        core.SetmaxExit(true);
     }
     if (o.lower) {
-        core.C.limits.SetMin = *o.lower;
-        core.SetMinExit();
-        core.C.limits.SetMinB = true;
-        core.SetMinExit();
+        core.SetMinExit(*o.lower);
+        core.SetMinExit(true);
     }
     if (o.recall) {
-        core.C.recall.RecallCheck = true;
-        core.RecallCheckClick();
+        core.RecallCheckClick(true);
         const std::string& t = *o.recall;
         const auto first = t.find(':'), second = t.find(':', first + 1);
-        for (auto [edit, text] : {std::pair{&core.C.recall.TimeH, t.substr(0, first)},
-                                  std::pair{&core.C.recall.TimeM, t.substr(first + 1, second - first - 1)},
-                                  std::pair{&core.C.recall.TimeS, t.substr(second + 1)}}) {
-            *edit = text;
-            core.RecordSITimeChange();
+        for (auto [edit, text] : {std::pair{IntervalEdit::TimeH, t.substr(0, first)},
+                                  std::pair{IntervalEdit::TimeM, t.substr(first + 1, second - first - 1)},
+                                  std::pair{IntervalEdit::TimeS, t.substr(second + 1)}}) {
+            core.RecordSITimeChange(edit, text);
             core.TimeHKeyUp();
         }
     }
-    if (o.interval) {
-        core.C.recall.TimeInt = *o.interval;
-        core.RecordSITimeChange();
-    }
+    if (o.interval)
+        core.RecordSITimeChange(IntervalEdit::TimeInt, *o.interval);
 }
 
 CoreOptions coreOptions(const LogOptions& o)
@@ -108,16 +90,16 @@ int runCompanion(const std::vector<std::string>& args, std::FILE* out, std::FILE
     FcommCore core(messages, beeper, clock, coreOptions(o));
     // The build that serves the Brevast family attaches its assembler to the serial link.
     if (o.family == "brevast")
-        core.serialAssembler = SerialAssembler::Brevast;
+        core.attachSerialAssembler(SerialAssembler::Brevast);
     applyControls(core, o);
 
     JsonFrameWriter json(out);
     if (o.json)
-        core.observer = &json;
+        core.setObserver(&json);
 
     TableFileOptions fileOptions;
-    fileOptions.longTimeFormat = core.LongTimeFormat;
-    if (o.load && !LoadTableFile(*o.load, core.cds1, false, messages, fileOptions)) {
+    fileOptions.longTimeFormat = core.longTimeFormat();
+    if (o.load && !core.loadTableFile(*o.load, false, messages, fileOptions)) {
         std::fprintf(err, "valdrin-log: %s\n", messages.lastError().c_str());
         return 2;
     }
@@ -156,12 +138,12 @@ int runCompanion(const std::vector<std::string>& args, std::FILE* out, std::FILE
     }
     std::fflush(out);
 
-    if (o.output && !SaveTableFile(core.cds1, *o.output, messages, fileOptions)) {
+    if (o.output && !SaveTableFile(core.table(), *o.output, messages, fileOptions)) {
         std::fprintf(err, "valdrin-log: %s\n", messages.lastError().c_str());
         return 2;
     }
-    std::fprintf(err, "%llu frames, %zu rows, %llu errors\n", static_cast<unsigned long long>(core.framesDecoded),
-                 core.cds1.size(), static_cast<unsigned long long>(core.frameErrors));
+    std::fprintf(err, "%llu frames, %zu rows, %llu errors\n", static_cast<unsigned long long>(core.framesDecoded()),
+                 core.table().size(), static_cast<unsigned long long>(core.frameErrors()));
     return 0;
 }
 

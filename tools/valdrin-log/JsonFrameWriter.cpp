@@ -69,7 +69,7 @@ void optionalNumber(std::string& out, const std::optional<T>& v)
 
 std::string JsonFrameWriter::line(const FcommCore& core, const FrameReport& report)
 {
-    const SharedState& s = core.S;
+    const SharedState& s = core.shared();
     std::string out = "{";
     textField(out, "value", s.ReadingValue);
     textField(out, "mode", s.ReadingMode);
@@ -84,25 +84,25 @@ std::string JsonFrameWriter::line(const FcommCore& core, const FrameReport& repo
     key(out, "dial");
     optionalNumber(out, report.dial);
     key(out, "bar");
-    number(out, core.Lcd.PBar2Position);
+    number(out, core.lcd().PBar2Position);
     key(out, "chart");
     optionalNumber(out, report.chart);
     key(out, "alarm");
-    out += core.Lcd.oltext ? "true" : "false";
-    textField(out, "maxtext", core.C.limits.MaxText);
-    textField(out, "mintext", core.C.limits.MinText);
+    out += core.lcd().oltext ? "true" : "false";
+    textField(out, "maxtext", core.controls().limits.MaxText);
+    textField(out, "mintext", core.controls().limits.MinText);
     key(out, "digits");
     out += '[';
     for (std::size_t i = 0; i < 5; ++i) {
         if (i)
             out += ',';
-        quoted(out, core.Lcd.caption(static_cast<Digit>(i)));
+        quoted(out, core.lcd().caption(static_cast<Digit>(i)));
     }
     out += ']';
     key(out, "lit");
     std::vector<std::string_view> lit;
     for (std::size_t i = 0; i < kLcdCount; ++i)
-        if (core.Lcd.shownFlags[i])
+        if (core.lcd().shownFlags[i])
             lit.push_back(kLcdNames[i]);
     std::sort(lit.begin(), lit.end());
     out += '[';
@@ -116,10 +116,10 @@ std::string JsonFrameWriter::line(const FcommCore& core, const FrameReport& repo
     out += report.recorded ? "true" : "false";
     if (report.recorded) {
         key(out, "no");
-        optionalNumber(out, core.cds1.no(report.row));
+        optionalNumber(out, core.table().no(report.row));
         key(out, "time");
-        const auto ms = core.cds1.timeMs(report.row);
-        quoted(out, ms ? formatTimeOfDay(*ms, core.LongTimeFormat) : std::string());
+        const auto ms = core.table().timeMs(report.row);
+        quoted(out, ms ? formatTimeOfDay(*ms, core.longTimeFormat()) : std::string());
     }
     if (report.error) {
         key(out, "error");
