@@ -280,6 +280,8 @@ TEST(ChartView, EveryChangeIsRepaintedAtTheNextRefresh)
         k.run();
         const QRegion dirty = c.chart->refresh();
         EXPECT_EQ(model.controls() != controls, k.controls) << k.name;
+        EXPECT_EQ(c.child("Bt10")->text().toStdString(), model.controls().Bt10Caption) << k.name;
+        EXPECT_EQ(c.child("TbSx")->isHidden(), !model.controls().TbSxVisible) << k.name;
         EXPECT_EQ(model.revision() != number, k.controls || k.repaint != Repaint::Nothing) << k.name;
         const QRect all = c.chart->rect();
         const QRect plot = c.layout().plot;
