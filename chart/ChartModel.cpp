@@ -1,6 +1,7 @@
 #include "chart/ChartModel.h"
 
 #include "chart/ChartError.h"
+#include "chart/Fingerprint.h"
 #include "base/IntegerValue.h"
 
 #include <algorithm>
@@ -24,7 +25,6 @@ void ChartModel::prepare()
 
 void ChartModel::clearSeries()
 {
-    ++revision_;
     fillSample(AreaSeries);
     fillSample(LineSeries);
     controls_.ComboBox1ItemIndex = 0;
@@ -34,7 +34,6 @@ void ChartModel::clearSeries()
 
 void ChartModel::ShowSeries(int index)
 {
-    ++revision_;
     const size_t shown = seriesIndex(index);
     visible_.fill(false);
     visible_[shown] = true;
@@ -47,13 +46,11 @@ bool ChartModel::seriesVisible(int index) const
 
 void ChartModel::addPoint(int series, int32_t value)
 {
-    ++revision_;
     store_.addPoint(seriesIndex(series), value);
 }
 
 void ChartModel::fillSample(int series)
 {
-    ++revision_;
     const size_t index = seriesIndex(series);
     // Within an eighth of the axis span around its middle: on screen, near zero.
     const int64_t middle = (static_cast<int64_t>(axisMinimum_) + axisMaximum_) / 2;
@@ -79,7 +76,6 @@ int64_t ChartModel::pointX(int series, size_t index) const
 
 void ChartModel::setPointsPerPage(int32_t points)
 {
-    ++revision_;
     if (points < 0)
         throw ChartError("Points per page must not be negative (" + std::to_string(points) + ")");
     pointsPerPage_ = points;
@@ -101,7 +97,6 @@ int32_t ChartModel::pageCount() const
 
 void ChartModel::setPage(int64_t page)
 {
-    ++revision_;
     page_ = clampPage(page, pageCount());
 }
 
@@ -115,9 +110,37 @@ PageRange ChartModel::visibleRange(int series) const
     return pageRange(page_, pointsPerPage_, pointCount(series));
 }
 
+ChartPage ChartModel::currentPage() const
+{
+    ChartPage page;
+    for (size_t s = 0; s < visible_.size(); ++s) {
+        page.visible[s] = visible_[s];
+        page.range[s] = visible_[s] ? pageRange(page_, pointsPerPage_, store_.pointCount(s)) : PageRange{0, 0};
+    }
+    page.pointsPerPage = pointsPerPage_;
+    page.axisMinimum = axisMinimum_;
+    page.axisMaximum = axisMaximum_;
+    return page;
+}
+
+uint64_t ChartModel::revision() const
+{
+    const ChartControls& c = controls_;
+    Fingerprint print;
+    for (const bool flag : {c.BtFirstEnabled, c.BTPreviousEnabled, c.BtNextEnabled, c.BTlastEnabled, c.BtFillChecked,
+                            c.FillChecked, c.TbFdVisible, c.TbSxVisible})
+        print.add(flag);
+    print.add(c.Bt10Caption).add(c.ComboBox1ItemIndex);
+    print.add(c.Bounds.left).add(c.Bounds.top).add(c.Bounds.width).add(c.Bounds.height);
+    const ChartPage page = currentPage();
+    for (size_t s = 0; s < page.range.size(); ++s)
+        print.add(page.visible[s]).add(page.range[s].first).add(page.range[s].count);
+    print.add(page.pointsPerPage).add(page.axisMinimum).add(page.axisMaximum);
+    return print.value();
+}
+
 void ChartModel::setLeftAxis(int32_t minimum, int32_t maximum)
 {
-    ++revision_;
     if (minimum > maximum)
         throw ChartError("Axis minimum " + std::to_string(minimum) + " above maximum " + std::to_string(maximum));
     axisMinimum_ = minimum;
@@ -126,7 +149,6 @@ void ChartModel::setLeftAxis(int32_t minimum, int32_t maximum)
 
 void ChartModel::showPage()
 {
-    ++revision_;
     char digits[12];
     const auto end = std::to_chars(digits, digits + sizeof digits, page_).ptr;
     controls_.Bt10Caption.assign(digits, end);
@@ -134,7 +156,6 @@ void ChartModel::showPage()
 
 void ChartModel::enablePageButtons(bool firstAndPrevious, bool nextAndLast)
 {
-    ++revision_;
     controls_.BtFirstEnabled = controls_.BTPreviousEnabled = firstAndPrevious;
     controls_.BtNextEnabled = controls_.BTlastEnabled = nextAndLast;
 }
@@ -187,14 +208,12 @@ void ChartModel::MaxrecordExit(std::string_view text)
 
 void ChartModel::btFillClick()
 {
-    ++revision_;
     controls_.FillChecked = controls_.BtFillChecked;
     ShowSeries(controls_.BtFillChecked ? AreaSeries : LineSeries);
 }
 
 void ChartModel::FillClick()
 {
-    ++revision_;
     const bool fill = !controls_.BtFillChecked;
     controls_.FillChecked = controls_.BtFillChecked = fill;
     ShowSeries(fill ? AreaSeries : LineSeries);
@@ -202,7 +221,6 @@ void ChartModel::FillClick()
 
 void ChartModel::ComboBox1Change(int index)
 {
-    ++revision_;
     seriesIndex(index);
     controls_.ComboBox1ItemIndex = index;
     ShowSeries(index);
@@ -215,7 +233,6 @@ void ChartModel::BtNewClick()
 
 void ChartModel::TbFdClick(int windowOuterWidth, int windowOuterHeight)
 {
-    ++revision_;
     ChartBounds& bounds = controls_.Bounds;
     if (bounds.top > 50) { // in its normal place: enlarge over the window
         controls_.TbFdVisible = false;

@@ -54,6 +54,18 @@ struct ChartControls {
     bool TbFdVisible = true;
     bool TbSxVisible = false;
     ChartBounds Bounds{336, 172, 371, 309};
+    friend bool operator==(const ChartControls&, const ChartControls&) = default;
+};
+
+// What the current page is drawn from besides the points' values: which series are
+// shown, the part of each on the page (empty for a hidden series), the points per
+// page and the left axis. Points are only appended, so a page that gained points
+// has grown ranges. A view keeps the one it drew and compares.
+struct ChartPage {
+    std::array<bool, 2> visible{};
+    std::array<PageRange, 2> range{};
+    int32_t pointsPerPage = 0, axisMinimum = 0, axisMaximum = 0;
+    friend bool operator==(const ChartPage&, const ChartPage&) = default;
 };
 
 class ChartModel {
@@ -87,10 +99,6 @@ public:
     // series (count > 0), at a cost that does not grow with count.
     ValueSpan valueSpan(int series, size_t first, size_t count) const;
 
-    // Advanced by every change of the points, the shown series, the page, the axis
-    // or the controls, so that a view redraws only when something changed.
-    uint64_t revision() const { return revision_; }
-
     // --- pages ---
     int32_t pointsPerPage() const { return pointsPerPage_; }
     // 0 turns paging off; negative throws ChartError and keeps the value. When the
@@ -100,6 +108,8 @@ public:
     int32_t page() const { return page_; }
     void setPage(int64_t page); // clamped to 1 .. pageCount()
     PageRange visibleRange(int series) const;
+    // At a cost that does not grow with the points.
+    ChartPage currentPage() const;
 
     // --- left axis (fixed range) ---
     int32_t leftAxisMinimum() const { return axisMinimum_; }
@@ -110,11 +120,12 @@ public:
     const ChartControls& controls() const { return controls_; }
     const ChartBounds& ChartNormalBounds() const { return normalBounds_; }
     // The user toggled the check box; its click handler btFillClick follows.
-    void setBtFillChecked(bool checked)
-    {
-        controls_.BtFillChecked = checked;
-        ++revision_;
-    }
+    void setBtFillChecked(bool checked) { controls_.BtFillChecked = checked; }
+
+    // For the window, which keeps one number per part of the core to tell whether
+    // anything is left to show: a fingerprint of controls() and currentPage(). Not a
+    // count: a chart back in an earlier state is back at that state's number.
+    uint64_t revision() const;
 
     // While set, followLastPage() moves to the newest page after every reading.
     bool FollowLastPage = true;
@@ -150,7 +161,6 @@ private:
     int32_t axisMaximum_ = 41000;
     ChartControls controls_;
     ChartBounds normalBounds_{0, 0, 0, 0};
-    uint64_t revision_ = 0;
 };
 
 } // namespace valdrin

@@ -1,6 +1,7 @@
 #include "chart/DialModel.h"
 
 #include "chart/DialScale.h"
+#include "chart/Fingerprint.h"
 
 #include <algorithm>
 #include <climits>
@@ -75,7 +76,8 @@ void DialModel::KDsetup(const DialParams& params)
     const int64_t bandSteps = 10 * static_cast<int64_t>(params.DialTicks);
     const auto numbers = scaleNumbers(params.CountFamily, params.FrequencyMode);
 
-    faceRevision_ = ++revisions_;
+    faceParams_ = params;
+    needleShown_ = false;
     face_.clear();
     face_.reserve(static_cast<size_t>(1 + 2 * std::max<int64_t>(n + 1, 0) + std::max<int64_t>(bandSteps + 1, 0)));
     face_.push_back({DialItem::Kind::Clear, 0, 0, 0, 0, 0, DialWhite, {}});
@@ -133,8 +135,26 @@ DialModel::NeedleMove DialModel::KDrun(int32_t position, const DialParams& param
     };
     NeedleTip = tip;
     NeedleBase = base;
-    needleRevision_ = ++revisions_;
+    needleShown_ = true;
     return move;
+}
+
+uint64_t DialModel::faceRevision() const
+{
+    Fingerprint print;
+    print.add(faceParams_.has_value());
+    if (const auto& p = faceParams_) {
+        print.add(p->CountFamily).add(p->FullScale).add(p->DialTicks).add(p->DialCentre);
+        print.add(p->UpperLimit).add(p->LowerLimit).add(p->FrequencyMode).add(p->SetMaxB).add(p->SetMinB);
+    }
+    return print.value();
+}
+
+uint64_t DialModel::needleRevision() const
+{
+    Fingerprint print;
+    print.add(NeedleTip.x).add(NeedleTip.y).add(NeedleBase.x).add(NeedleBase.y).add(needleShown_);
+    return print.value();
 }
 
 } // namespace valdrin

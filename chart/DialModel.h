@@ -10,6 +10,7 @@
 #include "chart/DialItem.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ struct DialParams {
     int32_t FullScale, DialTicks, DialCentre;
     float UpperLimit, LowerLimit;
     bool FrequencyMode, SetMaxB, SetMinB;
+    friend bool operator==(const DialParams&, const DialParams&) = default;
 };
 
 class DialModel {
@@ -34,6 +36,9 @@ public:
     // the face loses the needle until the next KDrun (NeedleTip/NeedleBase stay).
     void KDsetup(const DialParams& params);
     const std::vector<DialItem>& face() const { return face_; }
+    // The inputs face() was built from; none before the first KDsetup. The face is
+    // a function of them (and of the panel size), so equal inputs mean the same face.
+    const std::optional<DialParams>& faceParams() const { return faceParams_; }
 
     // One needle move: erase is the previous needle in white, draw the new one in black.
     struct NeedleMove {
@@ -46,12 +51,15 @@ public:
     NeedleMove KDrun(int32_t position, const DialParams& params);
 
     DialPoint NeedleTip{0, 0}, NeedleBase{0, 0};
+    // Whether the needle stands on the face (from NeedleTip to NeedleBase): KDrun
+    // puts it there, KDsetup takes it off.
+    bool needleShown() const { return needleShown_; }
 
-    // One count advanced by both operations: the face was rebuilt when faceRevision()
-    // changed, and the needle stands on the current face (NeedleTip to NeedleBase)
-    // only when needleRevision() is the later of the two.
-    uint64_t faceRevision() const { return faceRevision_; }
-    uint64_t needleRevision() const { return needleRevision_; }
+    // For the window, which keeps numbers to tell whether anything is left to show:
+    // fingerprints of faceParams() and of the needle (its ends and whether it is
+    // shown). Not counts: equal states give equal numbers.
+    uint64_t faceRevision() const;
+    uint64_t needleRevision() const;
 
     // The needle's angle is kept this many degrees away from the horizontal: at 0
     // or 180 degrees its base point (where it meets the line far below) does not exist.
@@ -74,9 +82,8 @@ private:
     float baseL_;  // signed distance of the base line from the centre, R - h - 280
     int baseY_;    // y of the base point, the same for every needle
     std::vector<DialItem> face_;
-    uint64_t revisions_ = 0;
-    uint64_t faceRevision_ = 0;
-    uint64_t needleRevision_ = 0;
+    std::optional<DialParams> faceParams_;
+    bool needleShown_ = false;
 };
 
 } // namespace valdrin

@@ -20,38 +20,22 @@ ChartView::ChartView(FcommCore& core, Messages& messages, FileDialogs& dialogs, 
     row_ = buildChartToolRow(*this, core_, {[this] { BtSaveClick(); }, [this] { refresh(); }});
     const ChartBounds& b = core_.shared().chart.controls().Bounds;
     setGeometry(b.left, b.top, b.width, b.height);
-    shownRevision_ = ~uint64_t{0};
     refresh();
+}
+
+ChartView::ShownPage ChartView::pageNow() const
+{
+    return {size(), core_.shared().chart.currentPage()};
 }
 
 namespace {
 
-bool sameControls(const ChartControls& a, const ChartControls& b)
+bool sameAxis(const ChartPage& a, const ChartPage& b)
 {
-    return a.BtFirstEnabled == b.BtFirstEnabled && a.BTPreviousEnabled == b.BTPreviousEnabled
-        && a.BtNextEnabled == b.BtNextEnabled && a.BTlastEnabled == b.BTlastEnabled && a.Bt10Caption == b.Bt10Caption
-        && a.BtFillChecked == b.BtFillChecked && a.FillChecked == b.FillChecked
-        && a.ComboBox1ItemIndex == b.ComboBox1ItemIndex && a.TbFdVisible == b.TbFdVisible
-        && a.TbSxVisible == b.TbSxVisible && a.Bounds == b.Bounds;
+    return a.axisMinimum == b.axisMinimum && a.axisMaximum == b.axisMaximum;
 }
 
 } // namespace
-
-ChartView::ShownPage ChartView::pageNow() const
-{
-    const ChartModel& chart = core_.shared().chart;
-    ShownPage page;
-    page.size = size();
-    for (int series : {ChartModel::AreaSeries, ChartModel::LineSeries}) {
-        const auto i = static_cast<size_t>(series);
-        page.visible[i] = chart.seriesVisible(series);
-        page.range[i] = page.visible[i] ? chart.visibleRange(series) : PageRange{0, 0};
-    }
-    page.pointsPerPage = chart.pointsPerPage();
-    page.axisMinimum = chart.leftAxisMinimum();
-    page.axisMaximum = chart.leftAxisMaximum();
-    return page;
-}
 
 // What differs between the page shown and the page now, in the chart's pixels.
 QRegion ChartView::pageChange(const ShownPage& now) const
@@ -59,14 +43,14 @@ QRegion ChartView::pageChange(const ShownPage& now) const
     const ShownPage& was = shownPage_;
     if (frame_.isNull()) // not laid out for this size and font yet: the next paint draws it all
         return rect();
-    if (now.size != was.size || now.axisMinimum != was.axisMinimum || now.axisMaximum != was.axisMaximum)
+    if (now.size != was.size || !sameAxis(now.page, was.page))
         return rect();
-    if (now.pointsPerPage != was.pointsPerPage || now.visible != was.visible)
+    if (now.page.pointsPerPage != was.page.pointsPerPage || now.page.visible != was.page.visible)
         return rect().adjusted(0, ChartToolRowHeight, 0, 0);
     QRegion dirty;
-    for (size_t i = 0; i < now.range.size(); ++i) {
-        const PageRange& a = was.range[i];
-        const PageRange& b = now.range[i];
+    for (size_t i = 0; i < now.page.range.size(); ++i) {
+        const PageRange& a = was.page.range[i];
+        const PageRange& b = now.page.range[i];
         if (a == b)
             continue;
         if (a.first != b.first) // a page turn: another bottom axis too
@@ -78,15 +62,13 @@ QRegion ChartView::pageChange(const ShownPage& now) const
 
 QRegion ChartView::refresh()
 {
-    const ChartModel& chart = core_.shared().chart;
-    if (chart.revision() == shownRevision_)
-        return {};
-    const bool first = shownRevision_ == ~uint64_t{0};
-    shownRevision_ = chart.revision();
-    const ChartControls& controls = chart.controls();
-    if (first || !sameControls(controls, shownControls_)) {
-        mirrorChartControls(row_, controls);
+    const ChartControls& controls = core_.shared().chart.controls();
+    const bool first = !shown_;
+    shown_ = true;
+    const bool controlsChanged = first || controls != shownControls_;
+    if (controlsChanged) {
         shownControls_ = controls;
+        mirrorChartControls(row_, shownControls_);
     }
     const ChartBounds& b = controls.Bounds;
     const QRect place(b.left, b.top, b.width, b.height);
@@ -96,8 +78,10 @@ QRegion ChartView::refresh()
             raise(); // enlarged: over the LCD panel, the dial and the grid
     }
     const ShownPage now = pageNow();
+    if (!controlsChanged && now == shownPage_)
+        return {};
     const QRegion dirty = first ? QRegion(rect()) : pageChange(now);
-    if (now.axisMinimum != shownPage_.axisMinimum || now.axisMaximum != shownPage_.axisMaximum)
+    if (!sameAxis(now.page, shownPage_.page))
         frame_ = QPixmap();
     shownPage_ = now;
     if (!dirty.isEmpty())

@@ -139,34 +139,32 @@ QRegion DialView::refresh()
         picture_ = QImage(contentsRect().size(), QImage::Format_RGB32);
         picture_.fill(Qt::white);
         face_ = picture_.copy();
-        shownFace_ = shownNeedle_ = 0;
+        drawnFace_.reset();
         needleDrawn_ = false;
     }
-    const bool faceChanged = dial.faceRevision() != shownFace_;
-    const bool needleChanged = dial.needleRevision() != shownNeedle_;
-    if (!faceChanged && !needleChanged)
-        return {};
-    // The needle stands on this face only when KDrun ran after the face was built.
-    const bool needleShown = dial.needleRevision() > dial.faceRevision();
-    shownFace_ = dial.faceRevision();
-    shownNeedle_ = dial.needleRevision();
+    const bool needleShown = dial.needleShown();
     QRegion dirty;
-    if (faceChanged) {
+    if (dial.faceParams() != drawnFace_) {
         {
             QPainter painter(&face_);
             painter.setFont(font());
             for (const DialItem& item : dial.face())
                 paintItem(painter, item, face_.rect());
         }
+        drawnFace_ = dial.faceParams();
         picture_ = face_.copy();
         dirty = picture_.rect();
-        needleDrawn_ = false; // the face covers the needle until the next move
+        needleDrawn_ = false; // the face covers the needle until it is drawn again
     } else if (needleDrawn_) {
         if (needleShown && needleTip_ == dial.NeedleTip && needleBase_ == dial.NeedleBase)
             return {}; // the same reading again: the needle stays where it is
+        // The needle moved, or KDsetup took it off a face built from the same
+        // inputs, which is this face: either way the face comes back under it.
         eraseNeedle();
         dirty = needleUnder_;
         needleDrawn_ = false;
+    } else if (!needleShown) {
+        return {};
     }
     if (needleShown) {
         needleTip_ = dial.NeedleTip;

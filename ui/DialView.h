@@ -1,7 +1,8 @@
 // The needle dial KD: a white panel with a lowered bevel holding the dial picture
 // KD1. The picture keeps what was drawn on it, as a canvas does: refresh() paints
-// the whole face only after KDsetup ran, otherwise it puts the face back where the
-// needle drawn last stood (from a copy of the face) and draws the one KDrun left.
+// the whole face only when KDsetup built it from other inputs than the face drawn,
+// otherwise it puts the face back where the needle drawn last stood (from a copy of
+// the face) and draws the needle where the model has it, if shown.
 // Only the pixels near the two needles reach the screen: a frame costs a few thousand
 // pixels, not the whole dial. The enlarge and restore images KdFd and KdSx exist
 // but stay hidden, so the dial keeps its size.
@@ -11,9 +12,9 @@
 #include <QImage>
 #include <QRegion>
 
-#include <cstdint>
+#include <optional>
 
-#include "chart/DialItem.h"
+#include "chart/DialModel.h"
 
 class QLabel;
 
@@ -25,8 +26,8 @@ class DialView : public QFrame {
 public:
     DialView(FcommCore& core, QWidget* parent);
 
-    // Brings the picture up to the core's dial: the face when it was rebuilt since
-    // the last call, otherwise only the needle. Returns what it asked the screen to
+    // Brings the picture up to the core's dial: the face when its inputs differ from
+    // those drawn, otherwise only the needle. Returns what it asked the screen to
     // repaint, in the panel's pixels (empty when nothing changed).
     QRegion refresh();
 
@@ -49,8 +50,7 @@ private:
     QImage face_; // the face alone: what lies under the needle
     QLabel* KdFd_;
     QLabel* KdSx_;
-    uint64_t shownFace_ = 0;
-    uint64_t shownNeedle_ = 0;
+    std::optional<DialParams> drawnFace_; // the inputs of the face in face_
     bool needleDrawn_ = false;
     DialPoint needleTip_{0, 0}, needleBase_{0, 0};
     QRegion needleUnder_;  // what the needle drawn last covers

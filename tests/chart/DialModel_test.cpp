@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -282,6 +283,44 @@ TEST(DialNeedle, EachMoveErasesThePreviousNeedleInWhite)
     const auto third = dial.KDrun(700, params);
     EXPECT_EQ(third.erase.x1, second.draw.x1);
     EXPECT_EQ(third.erase.x2, second.draw.x2);
+}
+
+// A view tells a face rebuild from a needle move by what the model reports: the
+// inputs of the face, and whether the needle stands on it. The window's two numbers
+// for the dial move with exactly these.
+TEST(DialNeedle, KDsetupTakesTheNeedleOffTheFaceAndKDrunPutsItBack)
+{
+    DialModel dial;
+    const DialParams params = family("4");
+    DialParams armed = params;
+    armed.SetMaxB = true;
+    EXPECT_FALSE(dial.faceParams().has_value());
+    EXPECT_FALSE(dial.needleShown());
+
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+        const DialParams* face;
+        bool needle, faceNumberMoves, needleNumberMoves;
+    };
+    const Step steps[] = {
+        {"first face", [&] { dial.KDsetup(params); }, &params, false, true, false},
+        {"needle", [&] { dial.KDrun(400, params); }, &params, true, false, true},
+        {"the same reading", [&] { dial.KDrun(400, params); }, &params, true, false, false},
+        {"another reading", [&] { dial.KDrun(500, params); }, &params, true, false, true},
+        {"the face from the same inputs", [&] { dial.KDsetup(params); }, &params, false, false, true},
+        {"again", [&] { dial.KDsetup(params); }, &params, false, false, false},
+        {"the needle where it stood", [&] { dial.KDrun(500, params); }, &params, true, false, true},
+        {"an armed limit", [&] { dial.KDsetup(armed); }, &armed, false, true, true},
+    };
+    for (const Step& s : steps) {
+        const uint64_t face = dial.faceRevision(), needle = dial.needleRevision();
+        s.run();
+        EXPECT_EQ(dial.faceParams(), *s.face) << s.name;
+        EXPECT_EQ(dial.needleShown(), s.needle) << s.name;
+        EXPECT_EQ(dial.faceRevision() != face, s.faceNumberMoves) << s.name;
+        EXPECT_EQ(dial.needleRevision() != needle, s.needleNumberMoves) << s.name;
+    }
 }
 
 TEST(DialNeedle, FarPositionsPegTheNeedleWithFiniteEnds)

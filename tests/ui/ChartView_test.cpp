@@ -169,9 +169,11 @@ TEST(ChartView, AFrameAddsAPointAndNewLeavesOne)
     EXPECT_EQ(c.model().pointValue(ChartModel::AreaSeries, 1), 20000);
     c.frames(3, "100001121");
     EXPECT_EQ(c.model().pointCount(ChartModel::AreaSeries), 5u);
-    const uint64_t before = c.model().revision();
+    const ChartPage page = c.model().currentPage();
+    const ChartControls controls = c.model().controls();
     c.chart->refresh();
-    EXPECT_EQ(c.model().revision(), before);
+    EXPECT_EQ(c.model().currentPage(), page);
+    EXPECT_EQ(c.model().controls(), controls);
 
     c.child("BtNew")->click();
     EXPECT_EQ(c.model().pointCount(ChartModel::AreaSeries), 1u);
@@ -222,6 +224,91 @@ TEST(ChartView, RepaintsOnlyWhatNewPointsAndPageTurnsChanged)
     }
     EXPECT_TRUE(turned);
     EXPECT_TRUE(c.chart->refresh().isEmpty()); // nothing new: nothing repainted
+}
+
+// Every change of the chart model reaches the screen at the next refresh, and no
+// more than its kind needs: the patched picture equals a chart painted whole. The
+// window's number for the chart moves with exactly these changes.
+TEST(ChartView, EveryChangeIsRepaintedAtTheNextRefresh)
+{
+    ChartFixture c;
+    ChartModel& model = CoreTestAccess::shared(c.f.core).chart;
+    c.frames(30); // the area series shown, 31 points on page 1 of 1
+    const auto whole = [&] {
+        QImage image(c.chart->size(), QImage::Format_RGB32);
+        c.chart->render(&image);
+        return image;
+    };
+    QImage screen = whole();
+
+    enum class Repaint { Nothing, Plot, BelowToolRow, Whole };
+    struct Change {
+        const char* name;
+        std::function<void()> run;
+        Repaint repaint;
+        bool controls; // the tool row changes too
+    };
+    const Change changes[] = {
+        {"a point to the hidden line series", [&] { model.addPoint(ChartModel::LineSeries, 7); }, Repaint::Nothing, false},
+        {"the point to the shown area series", [&] { model.addPoint(ChartModel::AreaSeries, 7); }, Repaint::Plot, false},
+        {"follow on the last page", [&] { model.followLastPage(); }, Repaint::Nothing, false},
+        {"10 a page", [&] { model.MaxrecordExit("10"); }, Repaint::BelowToolRow, false},
+        {"last", [&] { model.BTlastClick(); }, Repaint::BelowToolRow, true},
+        {"previous", [&] { model.BTPreviousClick(); }, Repaint::BelowToolRow, true},
+        {"first", [&] { model.BtFirstClick(); }, Repaint::BelowToolRow, true},
+        {"first again", [&] { model.BtFirstClick(); }, Repaint::Nothing, false},
+        {"next", [&] { model.BtNextClick(); }, Repaint::BelowToolRow, true},
+        {"combo", [&] { model.ComboBox1Change(1); }, Repaint::BelowToolRow, true},
+        {"fill box", [&] { model.setBtFillChecked(false); }, Repaint::Nothing, true},
+        {"fill click on the shown line", [&] { model.btFillClick(); }, Repaint::Nothing, true},
+        {"menu fill", [&] { model.FillClick(); }, Repaint::BelowToolRow, true},
+        {"axis", [&] { model.setLeftAxis(-5000, 5000); }, Repaint::Whole, false},
+        {"new", [&] { model.BtNewClick(); }, Repaint::Plot, true}, // back to ComboBox1's first item
+        {"enlarge", [&] { model.TbFdClick(723, 520); }, Repaint::Whole, true},
+        {"restore", [&] { model.TbFdClick(723, 520); }, Repaint::Whole, true},
+        {"reads",
+         [&] {
+             (void)model.pageCount();
+             (void)model.visibleRange(ChartModel::AreaSeries);
+             (void)model.currentPage();
+         },
+         Repaint::Nothing, false},
+    };
+    for (const Change& k : changes) {
+        const ChartControls controls = model.controls();
+        const uint64_t number = model.revision();
+        const QSize size = c.chart->size();
+        k.run();
+        const QRegion dirty = c.chart->refresh();
+        EXPECT_EQ(model.controls() != controls, k.controls) << k.name;
+        EXPECT_EQ(c.child("Bt10")->text().toStdString(), model.controls().Bt10Caption) << k.name;
+        EXPECT_EQ(c.child("TbSx")->isHidden(), !model.controls().TbSxVisible) << k.name;
+        EXPECT_EQ(model.revision() != number, k.controls || k.repaint != Repaint::Nothing) << k.name;
+        const QRect all = c.chart->rect();
+        const QRect plot = c.layout().plot;
+        switch (k.repaint) {
+        case Repaint::Nothing:
+            EXPECT_TRUE(dirty.isEmpty()) << k.name;
+            break;
+        case Repaint::Plot:
+            EXPECT_FALSE(dirty.isEmpty()) << k.name;
+            EXPECT_TRUE(plot.contains(dirty.boundingRect())) << k.name;
+            break;
+        case Repaint::BelowToolRow:
+            EXPECT_EQ(dirty, QRegion(all.adjusted(0, ChartToolRowHeight, 0, 0))) << k.name;
+            break;
+        case Repaint::Whole:
+            EXPECT_EQ(dirty, QRegion(all)) << k.name;
+            break;
+        }
+        if (c.chart->size() != size) {
+            screen = whole(); // a new size is painted whole by the platform
+            continue;
+        }
+        // The tool row's controls repaint themselves when their state changes.
+        c.chart->render(&screen, QPoint(), dirty + QRect(0, 0, c.chart->width(), ChartToolRowHeight));
+        ASSERT_EQ(screen, whole()) << k.name;
+    }
 }
 
 TEST(ChartView, PageButtonsFollowThePageModel)

@@ -136,6 +136,48 @@ TEST(DialView, ANeedleMoveLeavesNoTraceAndRepaintsOnlyTheNeedles)
     }
 }
 
+// KDsetup from the inputs of the face drawn builds the same face: the view only
+// takes the needle off. Other inputs repaint the face whole. Either way the
+// picture is what a dial drawn afresh shows.
+TEST(DialView, TheFaceIsRepaintedOnlyFromOtherInputs)
+{
+    DialFixture d;
+    d.f.core.SetmaxExit(d.f.core.controls().limits.Setmax); // the upper limit from its edit: 40000 for 40002
+    d.f.zentor({"200001121"});
+    d.dial->refresh();
+    const auto fresh = [&] {
+        QWidget other;
+        const DialView view(d.f.core, &other);
+        return view.picture();
+    };
+    const int narrow = d.dial->width() / 2;
+
+    const QImage withNeedle = d.dial->picture().copy();
+    d.f.core.SetmaxExit(d.f.core.controls().limits.Setmax); // KDsetup with the limit it has
+    QRegion dirty = d.dial->refresh();
+    EXPECT_NE(d.dial->picture(), withNeedle);
+    EXPECT_EQ(d.dial->picture(), fresh()) << "the face without the needle";
+    EXPECT_FALSE(dirty.isEmpty());
+    EXPECT_LT(dirty.boundingRect().width(), narrow) << "the needle's bands only";
+
+    d.f.zentor({"200001121"}); // the needle back where it stood
+    dirty = d.dial->refresh();
+    EXPECT_EQ(d.dial->picture(), fresh());
+    EXPECT_FALSE(dirty.isEmpty());
+    EXPECT_LT(dirty.boundingRect().width(), narrow);
+
+    // Both between two refreshes: the picture already shows the result.
+    d.f.core.SetmaxExit(d.f.core.controls().limits.Setmax);
+    d.f.zentor({"200001121"});
+    EXPECT_TRUE(d.dial->refresh().isEmpty());
+    EXPECT_EQ(d.dial->picture(), fresh());
+
+    d.f.core.SetmaxExit(true); // another face: the band turns red beyond the limit
+    dirty = d.dial->refresh();
+    EXPECT_TRUE(dirty.contains(d.dial->contentsRect()));
+    EXPECT_EQ(d.dial->picture(), fresh());
+}
+
 TEST(DialView, AnArmedLimitRedrawsTheFaceWithARedBand)
 {
     DialFixture d;
