@@ -199,7 +199,16 @@ private:
     void connectionStep();
     bool overloadNumber(DecodedDisplay& display, bool overloaded, int32_t magnitude);
     void postDecode(const DecodedDisplay& display);
-    int32_t digitsValue(const DecodedDisplay& display, std::size_t from, std::size_t count, bool withSign) const;
+    // Steps of the decoders, the post-decode block and the USB unpacker that write the
+    // core's state; the steps that only read are free functions beside them.
+    void setReadingNumber(DecodedDisplay& display, bool overloaded, int32_t magnitude);
+    void followFrequencyMode(bool frequency);
+    void limitAlarm();
+    void traceOrExtremes(const DecodedDisplay& display, int32_t point);
+    void showExtremes(const DecodedDisplay& display);
+    void moveDial(const DecodedDisplay& display);
+    void addChartValue(const DecodedDisplay& display);
+    void closeUsbFrame(bool zentor);
     // A text of C that frames write: 20 times a second, so only a new text counts.
     void setControlText(std::string& text, const std::string& value);
     void RecordSITimeChange();

@@ -19,6 +19,50 @@ void appendBounded(std::string& text, char c)
     if (text.size() < kMaxAccumulation)
         text += c;
 }
+
+// The report log line: "R %.2x  " then "%.2x " per data byte, uppercase.
+std::string reportLogLine(uint8_t reportId, const uint8_t* data, uint16_t size)
+{
+    std::string line = "R ";
+    line += kHexDigits[reportId >> 4];
+    line += kHexDigits[reportId & 0xF];
+    line += "  ";
+    for (uint16_t i = 0; i < size; ++i) {
+        line += kHexDigits[data[i] >> 4];
+        line += kHexDigits[data[i] & 0xF];
+        line += ' ';
+    }
+    return line;
+}
+
+// Meter bytes 1 to count of a report, two hex characters each. Only the first
+// frame's bytes are ever taken; a cable that never sends an idle report must not
+// grow the accumulator.
+void appendMeterBytes(std::string& chars, const uint8_t* data, uint16_t size, int count)
+{
+    for (int k = 1; k <= count && k < size; ++k) {
+        if (chars.size() + 2 > kMaxAccumulation)
+            break;
+        chars += kHexDigits[data[k] >> 4];
+        chars += kHexDigits[data[k] & 0xF];
+    }
+}
+
+// A frame's meter bytes: the high nibbles are the index, the low ones the frame.
+struct UsbFrame {
+    std::string index;
+    std::string data;
+};
+
+UsbFrame splitUsbFrame(const std::string& chars, std::size_t length)
+{
+    UsbFrame frame;
+    for (std::size_t i = 0; i < length && 2 * i + 1 < chars.size(); ++i) {
+        frame.index += chars[2 * i];
+        frame.data += chars[2 * i + 1];
+    }
+    return frame;
+}
 } // namespace
 
 void FcommCore::decodeFrame(void (FcommCore::*decoder)())
@@ -112,17 +156,6 @@ void FcommCore::UsbTeskarData(uint8_t reportId, const uint8_t* data, uint16_t si
 
 void FcommCore::unpackUsb(uint8_t reportId, const uint8_t* data, uint16_t size, bool zentor)
 {
-    // The report log line: "R %.2x  " then "%.2x " per data byte, uppercase.
-    std::string line = "R ";
-    line += kHexDigits[reportId >> 4];
-    line += kHexDigits[reportId & 0xF];
-    line += "  ";
-    for (uint16_t i = 0; i < size; ++i) {
-        line += kHexDigits[data[i] >> 4];
-        line += kHexDigits[data[i] & 0xF];
-        line += ' ';
-    }
-
     // The count character: the low nibble of data byte 0. The count stops at its top:
     // without a watchdog to reset it (the companion) a cable idles for ever.
     if (size > 0 && S.UsbIdleReports < std::numeric_limits<int32_t>::max())
@@ -133,42 +166,33 @@ void FcommCore::unpackUsb(uint8_t reportId, const uint8_t* data, uint16_t size, 
     if (count >= '1' && count <= '9') {
         S.UsbIdleReports = 0;
         S.UsbFrameReady = true;
-        const int n = count - '0';
-        for (int k = 1; k <= n && k < size; ++k) {
-            // Only the first frame's bytes are ever taken; a cable that never sends an
-            // idle report must not grow the accumulator.
-            if (S.UsbFrameChars.size() + 2 > kMaxAccumulation)
-                break;
-            S.UsbFrameChars += kHexDigits[data[k] >> 4];
-            S.UsbFrameChars += kHexDigits[data[k] & 0xF];
-        }
-        HistoryListBox.add(std::move(line));
+        appendMeterBytes(S.UsbFrameChars, data, size, count - '0');
+        HistoryListBox.add(reportLogLine(reportId, data, size));
         return;
     }
 
     // An idle report closes the frame held so far.
-    if (S.UsbFrameReady) {
-        const std::size_t length = zentor ? 11 : 14;
-        std::string index;
-        S.LastFrame.clear();
-        for (std::size_t i = 0; i < length && 2 * i + 1 < S.UsbFrameChars.size(); ++i) {
-            index += S.UsbFrameChars[2 * i];
-            S.LastFrame += S.UsbFrameChars[2 * i + 1];
-        }
-        S.UsbFrameChars.clear();
-        S.UsbFrameReady = false;  // before decoding: a failing frame leaves the link clean
-        if (zentor) {
-            setControlText(C.USBtxt, index);
-            setControlText(C.USBtxt1, S.LastFrame.size() >= 10 ? S.LastFrame.substr(9, 2) : std::string());
-            if (C.USBtxt1 == "DA")
-                decodeFrame(&FcommCore::LcdDisplayZentor);
-        } else {
-            setControlText(C.USBtxt, S.LastFrame);
-            if (index == kTeskarIndex)
-                decodeFrame(&FcommCore::LcdDisplayTeskar);
-        }
-    }
+    if (S.UsbFrameReady)
+        closeUsbFrame(zentor);
     S.UsbFrameReady = false;
+}
+
+void FcommCore::closeUsbFrame(bool zentor)
+{
+    const UsbFrame frame = splitUsbFrame(S.UsbFrameChars, zentor ? 11 : 14);
+    S.LastFrame = frame.data;
+    S.UsbFrameChars.clear();
+    S.UsbFrameReady = false;  // before decoding: a failing frame leaves the link clean
+    if (zentor) {
+        setControlText(C.USBtxt, frame.index);
+        setControlText(C.USBtxt1, S.LastFrame.size() >= 10 ? S.LastFrame.substr(9, 2) : std::string());
+        if (C.USBtxt1 == "DA")
+            decodeFrame(&FcommCore::LcdDisplayZentor);
+    } else {
+        setControlText(C.USBtxt, S.LastFrame);
+        if (frame.index == kTeskarIndex)
+            decodeFrame(&FcommCore::LcdDisplayTeskar);
+    }
 }
 
 } // namespace valdrin

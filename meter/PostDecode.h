@@ -24,4 +24,8 @@ struct DecodedDisplay {
     bool digitCaptionsAfterExtremes = false; // LcdDa..LcdDd take the digits after the extremes display
 };
 
+// The integer that count digits from the from-th read as, with the sign text in front
+// when withSign; empty digits are left out. Throws as the integer conversion does.
+int32_t digitsValue(const DecodedDisplay& display, std::size_t from, std::size_t count, bool withSign);
+
 } // namespace valdrin

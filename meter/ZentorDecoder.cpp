@@ -2,7 +2,10 @@
 // status) become the LCD state and the Reading.
 #include <array>
 #include <initializer_list>
+#include <optional>
+#include <string_view>
 
+#include "meter/DecoderSteps.h"
 #include "meter/FcommCore.h"
 #include "meter/FrameChars.h"
 
@@ -57,6 +60,149 @@ constexpr bool dcWithoutCoupling(int32_t function)
     return function == 0 || function == 1 || function == 3 || function == 7 || function == 8 || function == 9;
 }
 
+// What the decoder has read so far: the five digit texts, the point index, the sign.
+struct ZentorRead {
+    std::array<char, 5> digits{};
+    std::optional<int32_t> point;
+    std::string_view sign;
+
+    bool l0() const { return digits[2] == '@' && digits[3] == '0'; }
+    bool overload() const { return digits[2] == '0' && digits[3] == '@'; }
+};
+
+// Digits 1 to 5; "A" as the first character marks the overload display (0L) or,
+// with "C" after it, the L0 display. The overload marker is "@".
+std::array<char, 5> zentorDigits(const std::string& f)
+{
+    if (frameCharOr0(f, 1) == 'A')
+        return frameCharOr0(f, 2) == 'C' ? std::array<char, 5>{0, 0, '@', '0', 0}
+                                         : std::array<char, 5>{0, 0, '0', '@', 0};
+    if (frameCharOr0(f, 4) == 'B')
+        return {'0', '0', '0', '0', '0'};
+    const char fifth = frameCharOr0(f, 5);
+    return {frameCharOr0(f, 1), frameCharOr0(f, 2), frameCharOr0(f, 3), frameCharOr0(f, 4),
+            fifth != 'A' ? fifth : '\0'};
+}
+
+void hideUnitElements(LcdState& lcd)
+{
+    for (Lcd e : {Lcd::LcdV, Lcd::Lcdm, Lcd::LCDohm, Lcd::LCDk, Lcd::LCDM1, Lcd::LCDF, Lcd::LCDn, Lcd::LCDu,
+                  Lcd::LCDCS, Lcd::LCDA, Lcd::LCDHz, Lcd::LCDBF, Lcd::LCDFm, Lcd::LCDDI, Lcd::LCDFS, Lcd::lcdW})
+        lcd.hide(e);
+}
+
+// The function's elements, the range's prefix and the unit text; the point index of
+// the range, if it has one.
+std::optional<int32_t> showFunction(LcdState& lcd, std::string& unit, int32_t function, int32_t range)
+{
+    if (function < 0 || function > 15)
+        return std::nullopt;
+    const FunctionRow& row = functionTable()[static_cast<std::size_t>(function)];
+    for (Lcd e : row.shown)
+        lcd.show(e);
+    const RangeRow* chosen = &row.other;
+    for (const RangeRow& r : row.ranges)
+        if (r.range == range) {
+            chosen = &r;
+            break;
+        }
+    if (chosen->prefix != kNoPrefix)
+        lcd.show(chosen->prefix);
+    unit = chosen->unit;
+    if (chosen->point == kNone)
+        return std::nullopt;
+    return chosen->point;
+}
+
+// Coupling (character 8), read once its elements are hidden.
+void showCoupling(LcdState& lcd, std::string& mode, const std::string& f, int32_t function)
+{
+    for (Lcd e : {Lcd::LcdAC, Lcd::LCDJa, Lcd::LcdDc1, Lcd::LCDTRMST, Lcd::LCDTRMS})
+        lcd.hide(e);
+    mode.clear();
+    switch (charValue(frameChar(f, 8))) {
+    case 0:
+        if (dcWithoutCoupling(function))
+            mode = "DC";
+        break;
+    case 1:
+        for (Lcd e : {Lcd::LcdAC, Lcd::LCDTRMST, Lcd::LCDTRMS})
+            lcd.show(e);
+        mode = "AC";
+        break;
+    case 2:
+        lcd.show(Lcd::LcdDc1);
+        mode = "DC";
+        break;
+    case 3:
+        for (Lcd e : {Lcd::LcdAC, Lcd::LCDTRMST, Lcd::LCDTRMS, Lcd::LCDJa, Lcd::LcdDc1})
+            lcd.show(e);
+        mode = "AC+DC";
+        break;
+    default: break;
+    }
+}
+
+// Status bits: 8 unused, 4 minus, 2 suppresses AUTO, 1 AUTO. Gives the sign text.
+std::string_view showStatus(LcdState& lcd, std::string& range, int32_t status)
+{
+    if (status >= 8)
+        status -= 8;
+    const std::string_view sign = showMinus(lcd, status >= 4);
+    if (status >= 4)
+        status -= 4;
+    lcd.show(Lcd::LcdAuto, status == 1);
+    if (status == 1)
+        range = "AUTO";
+    return sign;
+}
+
+// A frequency function with the minus bit is a percentage.
+void showPercentage(LcdState& lcd, std::string& unit, ZentorRead& read)
+{
+    if (!lcd.shown(Lcd::LCDHz) || !lcd.shown(Lcd::LcdFH))
+        return;
+    read.point = 2;
+    lcd.hide(Lcd::LCDk);
+    lcd.hide(Lcd::LCDM1);
+    lcd.hide(Lcd::LCDHz);
+    lcd.show(Lcd::LCDBF);
+    lcd.hide(Lcd::LcdFH);
+    read.sign = {};
+    unit = "%";
+}
+
+// The decimal point: the text that stands after each of digits 1 to 4. The L0
+// display lights the last point.
+std::array<std::string_view, 4> showPoint(LcdState& lcd, const ZentorRead& read, std::string_view decimal)
+{
+    constexpr std::array<Lcd, 4> points = {Lcd::LcdP0, Lcd::LcdP1, Lcd::LcdP2, Lcd::LcdP3};
+    std::array<std::string_view, 4> after{};
+    for (Lcd e : points)
+        lcd.hide(e);
+    if (read.point && *read.point >= 0 && *read.point <= 3) {
+        after[static_cast<std::size_t>(*read.point)] = decimal;
+        lcd.show(points[static_cast<std::size_t>(*read.point)]);
+    }
+    if (read.l0()) {
+        after[3] = decimal;
+        lcd.show(Lcd::LcdP3);
+        after[2] = {};
+        lcd.hide(Lcd::LcdP2);
+    }
+    return after;
+}
+
+// ReadingValue: the overload marker reads L; the L0 display keeps its own text.
+void zentorValue(std::string& value, const ZentorRead& read, const std::array<std::string_view, 4>& after)
+{
+    const std::array<char, 5>& d = read.digits;
+    if (d[3] == '@' || d[2] != '@')
+        appendDisplay<5>(value, read.sign, {d[0], d[1], d[2], d[3] == '@' ? 'L' : d[3], d[4]}, after);
+    else
+        value = "L0.";
+}
+
 } // namespace
 
 void FcommCore::LcdDisplayZentor()
@@ -64,162 +210,32 @@ void FcommCore::LcdDisplayZentor()
     const std::string& f = S.LastFrame;
 
     connectionStep();
-
-    // Digits.
-    char d0 = 0, da = 0, db = 0, dc = 0, dd = 0;
-    if (frameCharOr0(f, 1) != 'A') {
-        if (frameCharOr0(f, 4) == 'B') {
-            d0 = da = db = dc = dd = '0';
-        } else {
-            d0 = frameCharOr0(f, 1);
-            da = frameCharOr0(f, 2);
-            db = frameCharOr0(f, 3);
-            dc = frameCharOr0(f, 4);
-            if (frameCharOr0(f, 5) != 'A')
-                dd = frameCharOr0(f, 5);
-        }
-    } else if (frameCharOr0(f, 2) == 'C') {
-        db = '@';  // the L0 display
-        dc = '0';
-    } else {
-        db = '0';  // the overload display, read 0L
-        dc = '@';
-    }
-
-    // Frame text and digit captions.
+    ZentorRead read;
+    read.digits = zentorDigits(f);
     setControlText(C.USBtxt, f);
-    Lcd.setCaptions({d0, da, db, dc, dd});
+    Lcd.setCaptions(read.digits);
 
-    // The Reading and the unit elements start empty for this frame.
-    S.ReadingMode.clear();
-    S.ReadingRange.clear();
-    S.ReadingUnit.clear();
-    for (valdrin::Lcd e : {Lcd::LcdV, Lcd::Lcdm, Lcd::LCDohm, Lcd::LCDk, Lcd::LCDM1, Lcd::LCDF, Lcd::LCDn, Lcd::LCDu,
-                  Lcd::LCDCS, Lcd::LCDA, Lcd::LCDHz, Lcd::LCDBF, Lcd::LCDFm, Lcd::LCDDI, Lcd::LCDFS, Lcd::lcdW})
-        Lcd.hide(e);
-
+    clearReadingTexts(S);
+    hideUnitElements(Lcd);
     // The range code is converted for every frame, used or not.
     const int32_t range = charValue(frameChar(f, 6));
     const int32_t function = nibbleValue(frameChar(f, 7));
+    read.point = showFunction(Lcd, S.ReadingUnit, function, range);
+    showCoupling(Lcd, S.ReadingMode, f, function);
+    read.sign = showStatus(Lcd, S.ReadingRange, charValue(frameChar(f, 9)));
+    showPercentage(Lcd, S.ReadingUnit, read);
 
-    // Function.
-    std::optional<int32_t> pointIndex;
-    if (function >= 0 && function <= 15) {
-        const FunctionRow& row = functionTable()[static_cast<std::size_t>(function)];
-        for (valdrin::Lcd e : row.shown)
-            Lcd.show(e);
-        const RangeRow* chosen = &row.other;
-        for (const RangeRow& r : row.ranges)
-            if (r.range == range) {
-                chosen = &r;
-                break;
-            }
-        if (chosen->prefix != kNoPrefix)
-            Lcd.show(chosen->prefix);
-        S.ReadingUnit = chosen->unit;
-        if (chosen->point != kNone)
-            pointIndex = chosen->point;
-    }
-
-    // Coupling.
-    for (valdrin::Lcd e : {Lcd::LcdAC, Lcd::LCDJa, Lcd::LcdDc1, Lcd::LCDTRMST, Lcd::LCDTRMS})
-        Lcd.hide(e);
-    S.ReadingMode.clear();
-    switch (charValue(frameChar(f, 8))) {
-    case 0:
-        if (dcWithoutCoupling(function))
-            S.ReadingMode = "DC";
-        break;
-    case 1:
-        for (valdrin::Lcd e : {Lcd::LcdAC, Lcd::LCDTRMST, Lcd::LCDTRMS})
-            Lcd.show(e);
-        S.ReadingMode = "AC";
-        break;
-    case 2:
-        Lcd.show(Lcd::LcdDc1);
-        S.ReadingMode = "DC";
-        break;
-    case 3:
-        for (valdrin::Lcd e : {Lcd::LcdAC, Lcd::LCDTRMST, Lcd::LCDTRMS, Lcd::LCDJa, Lcd::LcdDc1})
-            Lcd.show(e);
-        S.ReadingMode = "AC+DC";
-        break;
-    default: break;
-    }
-
-    // Status bits: 8 unused, 4 minus, 2 suppresses AUTO, 1 AUTO.
-    std::string_view sign;
-    int32_t status = charValue(frameChar(f, 9));
-    if (status >= 8)
-        status -= 8;
-    if (status >= 4) {
-        sign = "-";
-        Lcd.show(Lcd::LcdFH);
-        status -= 4;
-    } else {
-        Lcd.hide(Lcd::LcdFH);
-    }
-    if (status == 1) {
-        Lcd.show(Lcd::LcdAuto);
-        S.ReadingRange = "AUTO";
-    } else {
-        Lcd.hide(Lcd::LcdAuto);
-    }
-
-    // A frequency function with the minus bit is a percentage.
-    if (Lcd.shown(Lcd::LCDHz) && Lcd.shown(Lcd::LcdFH)) {
-        pointIndex = 2;
-        Lcd.hide(Lcd::LCDk);
-        Lcd.hide(Lcd::LCDM1);
-        Lcd.hide(Lcd::LCDHz);
-        Lcd.show(Lcd::LCDBF);
-        Lcd.hide(Lcd::LcdFH);
-        sign = {};
-        S.ReadingUnit = "%";
-    }
-
-    // Decimal point.
-    constexpr std::array<valdrin::Lcd, 4> points = {Lcd::LcdP0, Lcd::LcdP1, Lcd::LcdP2, Lcd::LcdP3};
-    std::array<std::string_view, 4> pointText{};
-    for (valdrin::Lcd e : points)
-        Lcd.hide(e);
-    if (pointIndex && *pointIndex >= 0 && *pointIndex <= 3) {
-        pointText[static_cast<std::size_t>(*pointIndex)] = LocaleDecimal;
-        Lcd.show(points[static_cast<std::size_t>(*pointIndex)]);
-    }
-
-    // The L0 display lights the last point.
-    const bool l0 = db == '@' && dc == '0';
-    if (l0) {
-        pointText[3] = LocaleDecimal;
-        Lcd.show(Lcd::LcdP3);
-        pointText[2] = {};
-        Lcd.hide(Lcd::LcdP2);
-    }
-
-    // ReadingValue.
-    if (dc == '@' || db != '@') {
-        appendDisplay<5>(S.ReadingValue, sign, {d0, da, db, dc == '@' ? 'L' : dc, dd},
-                         {pointText[0], pointText[1], pointText[2], pointText[3]});
-    } else {
-        S.ReadingValue = "L0.";
-    }
-
-    // ReadingNumber.
-    const bool overload = db == '0' && dc == '@';
-    DecodedDisplay display;
-    display.sign = sign;
-    display.digits = {d0, da, db, dc, dd};
-    display.digitCount = 5;
-    if (l0) {
+    zentorValue(S.ReadingValue, read, showPoint(Lcd, read, LocaleDecimal));
+    DecodedDisplay display = decodedDisplay(read.sign, read.digits);
+    if (read.l0()) {
         S.ReadingNumber = 0;
         display.overload = Overload::L0;
-    } else if (!overloadNumber(display, overload, S.FullScale)) {
-        S.ReadingNumber = static_cast<float>(digitsValue(display, 0, 5, true));
+    } else {
+        setReadingNumber(display, read.overload(), S.FullScale);
     }
 
     // This family's inputs to the post-decode block.
-    display.ownPointIndex = pointIndex;
+    display.ownPointIndex = read.point;
     display.pointZeroCounts = true;
     display.resetMax = static_cast<float>(-S.FullScale);
     display.resetMin = static_cast<float>(S.FullScale);

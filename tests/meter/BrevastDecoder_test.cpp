@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/CoreFixture.h"
+#include "tests/support/ReadingChecks.h"
 
 using namespace valdrin;
 using namespace valdrin::test;
@@ -29,38 +30,32 @@ TEST(BrevastDecoder, Readings)
     struct Case {
         const char* frame;  // R D1 D2 D3 D4 F status8 char9 status10
         bool dornel, brevast;
-        const char *value, *unit, *mode, *range;
-        float number;
+        ExpectedReading reading;
         const char* visible;  // LcdDa..LcdDd
     };
     const Case cases[] = {
-        {"11234B00A", false, false, "1.234", "V", "DC", "AUTO", 1234, "1111"},
-        {"40012B00A", false, false, "0012", "V", "DC", "AUTO", 12, "0011"},
-        {"012343100", false, false, "0L.", "*", "", "MANU", 40001, "0110"},
-        {"001233100", false, false, "0L.", "*", "", "MANU", 40001, "0010"},  // the point-3 rule hides digit 2 too
-        {"012345000", false, false, "123", "&*", "", "MANU", 123, "1111"},
-        {"012345000", true, false, "123", "&**", "", "MANU", 123, "1111"},
-        {"012341000", false, false, "1.23", ")V", "", "MANU", 123, "1111"},
-        {"012342000", false, false, "1234", "Hz", "", "MANU", 1234, "1111"},
-        {"012342000", true, false, "1.234", "kHz", "", "MANU", 1234, "1111"},
-        {"012342000", false, true, "1.234", "kHz", "", "MANU", 1234, "1111"},
-        {"11234B01A", false, false, "12.34", "kHz", "DC", "AUTO", 1234, "1111"},
-        {"012344000", false, false, "1234", "?", "", "MANU", 1234, "1111"},
-        {"012344800", false, false, "1234", "#", "", "MANU", 1234, "1111"},
-        {"312343404", false, false, "-123.4", "k*", "AC", "MANU", -1234, "1111"},
-        {"312346000", false, false, "1.234", "uF", "", "MANU", 1234, "1111"},
-        {"012342800", false, false, "12.34", "kRPM", "", "MANU", 1234, "1111"},
+        {"11234B00A", false, false, {"1.234", "V", "DC", "AUTO", 1234}, "1111"},
+        {"40012B00A", false, false, {"0012", "V", "DC", "AUTO", 12}, "0011"},
+        {"012343100", false, false, {"0L.", "*", "", "MANU", 40001}, "0110"},
+        {"001233100", false, false, {"0L.", "*", "", "MANU", 40001}, "0010"},  // the point-3 rule hides digit 2 too
+        {"012345000", false, false, {"123", "&*", "", "MANU", 123}, "1111"},
+        {"012345000", true, false, {"123", "&**", "", "MANU", 123}, "1111"},
+        {"012341000", false, false, {"1.23", ")V", "", "MANU", 123}, "1111"},
+        {"012342000", false, false, {"1234", "Hz", "", "MANU", 1234}, "1111"},
+        {"012342000", true, false, {"1.234", "kHz", "", "MANU", 1234}, "1111"},
+        {"012342000", false, true, {"1.234", "kHz", "", "MANU", 1234}, "1111"},
+        {"11234B01A", false, false, {"12.34", "kHz", "DC", "AUTO", 1234}, "1111"},
+        {"012344000", false, false, {"1234", "?", "", "MANU", 1234}, "1111"},
+        {"012344800", false, false, {"1234", "#", "", "MANU", 1234}, "1111"},
+        {"312343404", false, false, {"-123.4", "k*", "AC", "MANU", -1234}, "1111"},
+        {"312346000", false, false, {"1.234", "uF", "", "MANU", 1234}, "1111"},
+        {"012342800", false, false, {"12.34", "kRPM", "", "MANU", 1234}, "1111"},
     };
     for (const Case& c : cases) {
         CoreFixture f(brevastOptions(c.dornel, c.brevast));
         f.brevast({c.frame});
         SCOPED_TRACE(std::string(c.frame) + (c.dornel ? " IFDornel" : "") + (c.brevast ? " IFBrevast" : ""));
-        EXPECT_EQ(f.core.frameErrors(), 0u);
-        EXPECT_EQ(f.core.shared().ReadingValue, c.value);
-        EXPECT_EQ(f.core.shared().ReadingUnit, c.unit);
-        EXPECT_EQ(f.core.shared().ReadingMode, c.mode);
-        EXPECT_EQ(f.core.shared().ReadingRange, c.range);
-        EXPECT_EQ(f.core.shared().ReadingNumber, c.number);
+        expectReading(f.core, c.reading);
         EXPECT_EQ(visibleDigits(f), c.visible);
     }
 }

@@ -3,8 +3,9 @@
 
 #include <algorithm>
 
-#include "tests/support/CoreFixture.h"
 #include "tests/support/CoreTestAccess.h"
+#include "tests/support/CoreFixture.h"
+#include "tests/support/ReadingChecks.h"
 
 using namespace valdrin;
 using namespace valdrin::test;
@@ -50,27 +51,21 @@ TEST(TeskarDecoder, Readings)
     struct Case {
         const char* name;
         TeskarFrame frame;
-        const char *value, *unit, *mode, *range;
-        float number;
+        ExpectedReading reading;
     };
     const Case cases[] = {
-        {"volts", TeskarFrame().digits("1234").bit(4, 8).bit(13, 4).bit(1, 4).bit(1, 2), "1.234", "V", "DC", "AUTO", 1234},
-        {"temperature wins", TeskarFrame().digits("0123").bit(14, 1).bit(13, 8).bit(1, 8).bit(10, 2), "0123", "#", "", "MANU", 123},
-        {"L outside digit 3 is blank", TeskarFrame().digits("L12L"), "12", "", "", "MANU", 12},
-        {"negative overload", TeskarFrame().bit(2, 8).digit(2, '0').digit(3, 'L').bit(6, 8), "-0.L", "", "", "MANU", -40000},
-        {"kilohertz", TeskarFrame().digits("1000").bit(10, 2).bit(13, 2).bit(6, 8), "10.00", "kHz", "", "AUTO", 1000},
-        {"microamps AC", TeskarFrame().digits("0050").bit(10, 8).bit(13, 8).bit(1, 8), "0050", "uA", "AC", "MANU", 50},
+        {"volts", TeskarFrame().digits("1234").bit(4, 8).bit(13, 4).bit(1, 4).bit(1, 2), {"1.234", "V", "DC", "AUTO", 1234}},
+        {"temperature wins", TeskarFrame().digits("0123").bit(14, 1).bit(13, 8).bit(1, 8).bit(10, 2), {"0123", "#", "", "MANU", 123}},
+        {"L outside digit 3 is blank", TeskarFrame().digits("L12L"), {"12", "", "", "MANU", 12}},
+        {"negative overload", TeskarFrame().bit(2, 8).digit(2, '0').digit(3, 'L').bit(6, 8), {"-0.L", "", "", "MANU", -40000}},
+        {"kilohertz", TeskarFrame().digits("1000").bit(10, 2).bit(13, 2).bit(6, 8), {"10.00", "kHz", "", "AUTO", 1000}},
+        {"microamps AC", TeskarFrame().digits("0050").bit(10, 8).bit(13, 8).bit(1, 8), {"0050", "uA", "AC", "MANU", 50}},
     };
     for (const Case& c : cases) {
         TeskarCore f;
         f.frame(c.frame);
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(f.core.frameErrors(), 0u);
-        EXPECT_EQ(f.core.shared().ReadingValue, c.value);
-        EXPECT_EQ(f.core.shared().ReadingUnit, c.unit);
-        EXPECT_EQ(f.core.shared().ReadingMode, c.mode);
-        EXPECT_EQ(f.core.shared().ReadingRange, c.range);
-        EXPECT_EQ(f.core.shared().ReadingNumber, c.number);
+        expectReading(f.core, c.reading);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "tests/support/CoreFixture.h"
+#include "tests/support/ReadingChecks.h"
 
 using namespace valdrin;
 using namespace valdrin::test;
@@ -24,42 +25,33 @@ TEST(ZentorDecoder, ReadingsOfTheFunctionTable)
 {
     struct Case {
         const char* frame;
-        const char* value;
-        const char* unit;
-        const char* mode;
-        const char* range;
-        float number;
+        ExpectedReading reading;
         const char* digits;  // captions, '_' for empty
     };
     const Case cases[] = {
-        {"123451121", "1.2345", "V", "DC", "AUTO", 12345, "12345"},
-        {"123451125", "-1.2345", "V", "DC", "AUTO", -12345, "12345"},
-        {"123451123", "1.2345", "V", "DC", "", 12345, "12345"},
-        {"004703400", "00.470", "k*", "", "", 470, "00470"},
-        {"123454C04", "123.45", "%", "", "", 12345, "12345"},
-        {"A30003400", ".0L", "k*", "", "", 40000, "__0@_"},
-        {"A30003404", "-.0L", "k*", "", "", -40000, "__0@_"},
-        {"AC0001100", "L0.", "V", "DC", "", 0, "__@0_"},
-        {"123B51121", "0.0000", "V", "DC", "AUTO", 0, "00000"},
-        {"1234A1121", "1.234", "V", "DC", "AUTO", 1234, "1234_"},
-        {"123450000", "12345", "", "DC", "", 12345, "12345"},
-        {"123457120", "12345", "V", "DC", "", 12345, "12345"},
-        {"123451131", "1.2345", "V", "AC+DC", "AUTO", 12345, "12345"},
-        {"123450B10", "1.2345", "V)", "AC", "", 12345, "12345"},
-        {"123452F01", "123.45", "mA%", "", "AUTO", 12345, "12345"},
-        {"123452501", "123.45", "nF", "", "AUTO", 12345, "12345"},
-        {"123456509", "1.2345", "mF", "", "AUTO", 12345, "12345"},  // status 9: the 8 bit is unused
+        {"123451121", {"1.2345", "V", "DC", "AUTO", 12345}, "12345"},
+        {"123451125", {"-1.2345", "V", "DC", "AUTO", -12345}, "12345"},
+        {"123451123", {"1.2345", "V", "DC", "", 12345}, "12345"},
+        {"004703400", {"00.470", "k*", "", "", 470}, "00470"},
+        {"123454C04", {"123.45", "%", "", "", 12345}, "12345"},
+        {"A30003400", {".0L", "k*", "", "", 40000}, "__0@_"},
+        {"A30003404", {"-.0L", "k*", "", "", -40000}, "__0@_"},
+        {"AC0001100", {"L0.", "V", "DC", "", 0}, "__@0_"},
+        {"123B51121", {"0.0000", "V", "DC", "AUTO", 0}, "00000"},
+        {"1234A1121", {"1.234", "V", "DC", "AUTO", 1234}, "1234_"},
+        {"123450000", {"12345", "", "DC", "", 12345}, "12345"},
+        {"123457120", {"12345", "V", "DC", "", 12345}, "12345"},
+        {"123451131", {"1.2345", "V", "AC+DC", "AUTO", 12345}, "12345"},
+        {"123450B10", {"1.2345", "V)", "AC", "", 12345}, "12345"},
+        {"123452F01", {"123.45", "mA%", "", "AUTO", 12345}, "12345"},
+        {"123452501", {"123.45", "nF", "", "AUTO", 12345}, "12345"},
+        {"123456509", {"1.2345", "mF", "", "AUTO", 12345}, "12345"},  // status 9: the 8 bit is unused
     };
     for (const Case& c : cases) {
         CoreFixture f;
         f.zentor({c.frame});
         SCOPED_TRACE(c.frame);
-        EXPECT_EQ(f.core.frameErrors(), 0u);
-        EXPECT_EQ(f.core.shared().ReadingValue, c.value);
-        EXPECT_EQ(f.core.shared().ReadingUnit, c.unit);
-        EXPECT_EQ(f.core.shared().ReadingMode, c.mode);
-        EXPECT_EQ(f.core.shared().ReadingRange, c.range);
-        EXPECT_EQ(f.core.shared().ReadingNumber, c.number);
+        expectReading(f.core, c.reading);
         EXPECT_EQ(f.digits(), c.digits);
     }
 }

@@ -6,6 +6,7 @@
 
 #include "meter/FcommCore.h"
 #include "meter/FrameEncoding.h"
+#include "meter/SevenSegment.h"
 #include "tests/support/RecordingEdges.h"
 
 namespace valdrin::test {
@@ -72,23 +73,12 @@ namespace valdrin::test {
 struct TeskarFrame {
     int nibble[15] = {};
 
-    // Segments in the order d c g b e f a, as "0"/"1" characters.
-    TeskarFrame& pattern(int k, std::string_view dcgbefa)
-    {
-        auto on = [&](std::size_t i) { return dcgbefa[i] == '1'; };
-        nibble[2 * k + 1] |= (on(0) ? 8 : 0) | (on(1) ? 4 : 0) | (on(2) ? 2 : 0) | (on(3) ? 1 : 0);
-        nibble[2 * k] |= (on(4) ? 4 : 0) | (on(5) ? 2 : 0) | (on(6) ? 1 : 0);
-        return *this;
-    }
     // Digit k (1..4): '0'..'9', 'L', or ' ' for blank.
     TeskarFrame& digit(int k, char d)
     {
-        static constexpr std::string_view patterns[] = {"1101111", "0101000", "1011101", "1111001", "0111010",
-                                                        "1110011", "1110111", "0101001", "1111111", "1111011"};
-        if (d >= '0' && d <= '9')
-            return pattern(k, patterns[d - '0']);
-        if (d == 'L')
-            return pattern(k, "1000110");
+        const uint8_t pattern = sevenSegmentPattern(d);
+        nibble[2 * k + 1] |= sevenSegmentHighNibble(pattern);
+        nibble[2 * k] |= sevenSegmentLowNibble(pattern);
         return *this;
     }
     TeskarFrame& digits(std::string_view four)

@@ -1,5 +1,7 @@
 #include "tools/valdrin-sim/ReadingFrames.h"
 
+#include "meter/SevenSegment.h"
+
 #include <array>
 #include <sstream>
 #include <vector>
@@ -167,85 +169,107 @@ std::string zentorNibbles(const std::string& reading)
 }
 
 namespace {
-// Segments d c g b e f a of each digit, as the Teskar meter lights them.
-const char* segmentsOf(char digit)
-{
-    static const char* const patterns[] = {"1101111", "0101000", "1011101", "1111001", "0111010",
-                                           "1110011", "1110111", "0101001", "1111111", "1111011"};
-    if (digit == 'L')
-        return "1000110";
-    if (digit == ' ')
-        return "0000000";
-    return patterns[digit - '0'];
-}
 
 char hexNibble(int v)
 {
     return "0123456789ABCDEF"[v & 0xF];
 }
+
+// The four digit places as the display shows them (blank, digits, or " 0L " for an
+// overload) and the point after digit 1 to 3 (0: none).
+struct TeskarFace {
+    std::string shown = "    ";
+    int point = 0;
+};
+
+TeskarFace teskarFace(const Parsed& p)
+{
+    TeskarFace face;
+    if (p.overload) {
+        face.shown = " 0L ";
+        face.point = 2;
+        return face;
+    }
+    if (p.digits.size() > 4)
+        throw ReadingError("the Teskar family shows at most four digits");
+    const std::size_t lead = 4 - p.digits.size();
+    face.shown.replace(lead, p.digits.size(), p.digits);
+    if (p.pointAfter >= 0) {
+        face.point = static_cast<int>(lead) + p.pointAfter;
+        if (face.point < 1 || face.point > 3)
+            throw ReadingError("the Teskar family has points after digits 1 to 3 only");
+    }
+    return face;
+}
+
+using TeskarBytes = std::array<int, 15>;  // the display bits of bytes 1..14
+
+// Digit k's pattern in nibbles 2k+1 and 2k; the minus sign and the points take bit 8
+// of nibble 2 and of nibble 2k+2 after digit k.
+void setDigits(TeskarBytes& byte, const TeskarFace& face, bool negative)
+{
+    for (std::size_t k = 1; k <= 4; ++k) {
+        const uint8_t pattern = sevenSegmentPattern(face.shown[k - 1]);
+        byte[2 * k + 1] = sevenSegmentHighNibble(pattern);
+        byte[2 * k] = sevenSegmentLowNibble(pattern);
+    }
+    if (negative)
+        byte[2] |= 8;
+    if (face.point > 0)
+        byte[static_cast<std::size_t>(2 * face.point + 2)] |= 8;
+}
+
+// Byte 1: AC, DC, AUTO, and the serial indicator that a sending meter lights.
+int statusNibble(const Parsed& p)
+{
+    return (p.mode == "AC" || p.mode == "AC+DC" ? 8 : 0) | (p.mode == "DC" || p.mode == "AC+DC" ? 4 : 0)
+           | (p.autoRange ? 2 : 0) | 1;
+}
+
+// The unit's symbols, prefixes first; degrees Celsius has a bit of its own.
+void setUnitBits(TeskarBytes& byte, const std::string& unit)
+{
+    if (unit == "#") {
+        byte[14] |= 1;
+        return;
+    }
+    struct Symbol {
+        const char* text;
+        int at, bit;
+    };
+    static const Symbol symbols[] = {{"Hz", 13, 2}, {"u", 10, 8}, {"n", 10, 4}, {"k", 10, 2}, {"m", 11, 8},
+                                     {"%", 11, 4},  {"M", 11, 2}, {"F", 12, 8}, {"*", 12, 4}, {"A", 13, 8},
+                                     {"V", 13, 4}};
+    std::string rest = unit;
+    while (!rest.empty()) {
+        bool matched = false;
+        for (const Symbol& s : symbols) {
+            const std::string text = s.text;
+            if (rest.compare(0, text.size(), text) == 0) {
+                byte[static_cast<std::size_t>(s.at)] |= s.bit;
+                rest.erase(0, text.size());
+                matched = true;
+                break;
+            }
+        }
+        if (!matched)
+            throw ReadingError("the Teskar family shows no unit \"" + unit + "\"");
+    }
+}
+
 } // namespace
 
 std::string teskarNibbles(const std::string& reading)
 {
     const Parsed p = parse(reading);
-    std::array<int, 15> byte{};  // 1..14
-    std::string shown = "    ";   // four digit places, blank by default
-    int point = 0;               // 1..3: after digit 1..3
-    if (p.overload) {
-        shown = " 0L ";
-        point = 2;
-    } else {
-        if (p.digits.size() > 4)
-            throw ReadingError("the Teskar family shows at most four digits");
-        const std::size_t lead = 4 - p.digits.size();
-        shown.replace(lead, p.digits.size(), p.digits);
-        if (p.pointAfter >= 0) {
-            point = static_cast<int>(lead) + p.pointAfter;
-            if (point < 1 || point > 3)
-                throw ReadingError("the Teskar family has points after digits 1 to 3 only");
-        }
-    }
-    for (int k = 1; k <= 4; ++k) {
-        const char* s = segmentsOf(shown[static_cast<std::size_t>(k - 1)]);
-        byte[static_cast<std::size_t>(2 * k + 1)] =
-            (s[0] == '1') * 8 + (s[1] == '1') * 4 + (s[2] == '1') * 2 + (s[3] == '1');
-        byte[static_cast<std::size_t>(2 * k)] = (s[4] == '1') * 4 + (s[5] == '1') * 2 + (s[6] == '1');
-    }
-    if (p.negative)
-        byte[2] |= 8;
-    if (point > 0)
-        byte[static_cast<std::size_t>(2 * point + 2)] |= 8;
-    byte[1] = (p.mode == "AC" || p.mode == "AC+DC" ? 8 : 0) | (p.mode == "DC" || p.mode == "AC+DC" ? 4 : 0)
-              | (p.autoRange ? 2 : 0) | 1;
-    if (p.unit == "#") {
-        byte[14] |= 1;
-    } else {
-        struct Symbol {
-            const char* text;
-            int at, bit;
-        };
-        static const Symbol symbols[] = {{"Hz", 13, 2}, {"u", 10, 8}, {"n", 10, 4}, {"k", 10, 2}, {"m", 11, 8},
-                                         {"%", 11, 4},  {"M", 11, 2}, {"F", 12, 8}, {"*", 12, 4}, {"A", 13, 8},
-                                         {"V", 13, 4}};
-        std::string rest = p.unit;
-        while (!rest.empty()) {
-            bool matched = false;
-            for (const Symbol& s : symbols) {
-                const std::string text = s.text;
-                if (rest.compare(0, text.size(), text) == 0) {
-                    byte[static_cast<std::size_t>(s.at)] |= s.bit;
-                    rest.erase(0, text.size());
-                    matched = true;
-                    break;
-                }
-            }
-            if (!matched)
-                throw ReadingError("the Teskar family shows no unit \"" + p.unit + "\"");
-        }
-    }
+    const TeskarFace face = teskarFace(p);
+    TeskarBytes byte{};
+    setDigits(byte, face, p.negative);
+    byte[1] = statusNibble(p);
+    setUnitBits(byte, p.unit);
     std::string out;
-    for (int i = 1; i <= 14; ++i)
-        out += hexNibble(byte[static_cast<std::size_t>(i)]);
+    for (std::size_t i = 1; i <= 14; ++i)
+        out += hexNibble(byte[i]);
     return out;
 }
 
