@@ -313,29 +313,29 @@ void showVisibleDigits(LcdState& lcd, const std::array<char, 4>& d, const Scale&
 
 void FcommCore::LcdDisplayBrevast()
 {
-    const std::string& f = S.LastFrame;
+    const std::string& f = state_.LastFrame;
 
     connectionStep();
     const BrevastStatus status = brevastStatus(f);
     Memo1.add(f);  // the frame log
     std::array<char, 4> d = brevastDigits(f, status.overload());
 
-    clearReadingTexts(S);
-    const std::string_view sign = showStatus(Lcd, S, status);
-    const Scale scale = showFunction(Lcd, S.ReadingUnit, f, status.bit8(), C.switches);
-    std::array<std::string_view, 3> after = showScale(Lcd, scale, LocaleDecimal);
-    showDiodeOrContinuity(Lcd, S.ReadingUnit, d, after);
-    brevastValue(S.ReadingValue, sign, d, after);
+    clearReadingTexts(state_);
+    const std::string_view sign = showStatus(lcd_, state_, status);
+    const Scale scale = showFunction(lcd_, state_.ReadingUnit, f, status.bit8(), controls_.switches);
+    std::array<std::string_view, 3> after = showScale(lcd_, scale, LocaleDecimal);
+    showDiodeOrContinuity(lcd_, state_.ReadingUnit, d, after);
+    brevastValue(state_.ReadingValue, sign, d, after);
 
     // ReadingNumber: this family's overload counts one more than full scale.
     DecodedDisplay display = decodedDisplay(sign, d);
-    setReadingNumber(display, d[2] == '@', S.FullScale + 1);
-    showVisibleDigits(Lcd, d, scale, status.overload());
+    setReadingNumber(display, d[2] == '@', state_.FullScale + 1);
+    showVisibleDigits(lcd_, d, scale, status.overload());
 
     display.ownPointIndex = 0;
-    display.resetMax = static_cast<float>(-(S.FullScale + 1));
-    display.resetMin = static_cast<float>(S.FullScale + 1);
-    display.barOverloadPosition = frameCharOr0(f, 7) == '1' ? 25 : S.BarFull;
+    display.resetMax = static_cast<float>(-(state_.FullScale + 1));
+    display.resetMin = static_cast<float>(state_.FullScale + 1);
+    display.barOverloadPosition = frameCharOr0(f, 7) == '1' ? 25 : state_.BarFull;
     display.digitCaptionsAfterExtremes = true;
     postDecode(display);
 }

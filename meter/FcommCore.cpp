@@ -22,7 +22,7 @@ constexpr FamilyValues kFamilies[] = {
 FcommCore::FcommCore(Messages& messages, Beeper& beeper, Clock& clock, CoreOptions options)
     : messages_(messages), beeper_(beeper), clock_(clock)
 {
-    C.switches = options.switches;
+    controls_.switches = options.switches;
     FormCreate(options);
 }
 
@@ -30,42 +30,42 @@ void FcommCore::FormCreate(const CoreOptions& options)
 {
     LocaleDecimal = options.LocaleDecimal;
     LongTimeFormat = options.LongTimeFormat;
-    S.stamp.StampTime = clock_.now();
+    state_.stamp.StampTime = clock_.now();
     setFamily("4");
-    S.PrevUnit = "113";  // matches no unit text: the first frame starts a trace
+    state_.PrevUnit = "113";  // matches no unit text: the first frame starts a trace
     cds1.clear();
-    S.recording.RecordNo = 1;
-    S.chart.FollowLastPage = true;
-    S.FrequencyMode = false;
-    S.recording.MaxRecords = 10000;
-    S.chart.prepare();
+    state_.recording.RecordNo = 1;
+    state_.chart.FollowLastPage = true;
+    state_.FrequencyMode = false;
+    state_.recording.MaxRecords = 10000;
+    state_.chart.prepare();
 
-    if (C.switches.IFQuellix) {
+    if (controls_.switches.IFQuellix) {
         serialAssembler_ = SerialAssembler::Zentor;
-        C.Caption = "Valdrin Interface Program V2.00";
+        controls_.Caption = "Valdrin Interface Program V2.00";
     }
-    if (C.switches.IFTeskar) {
+    if (controls_.switches.IFTeskar) {
         serialAssembler_ = SerialAssembler::Teskar;
-        C.Caption = "Teskar Interface Program _Ver: 1.00";
+        controls_.Caption = "Teskar Interface Program _Ver: 1.00";
     }
 
     if (options.CountFamily != "4") {
         setFamily(options.CountFamily);
         // Setting the limit edits runs their change handlers: the limits in force
         // become plus and minus full scale.
-        C.limits.Setmax = std::to_string(S.FullScale);
+        controls_.limits.Setmax = std::to_string(state_.FullScale);
         SetmaxExit();
-        C.limits.SetMin = std::to_string(-S.FullScale);
+        controls_.limits.SetMin = std::to_string(-state_.FullScale);
         SetMinExit();
-        C.limits.MinText = std::to_string(S.FullScale + 1);
-        C.limits.MaxText = std::to_string(-(S.FullScale + 1));
+        controls_.limits.MinText = std::to_string(state_.FullScale + 1);
+        controls_.limits.MaxText = std::to_string(-(state_.FullScale + 1));
         if (options.CountFamily == "2")
-            Lcd.setBarMax(20);
+            lcd_.setBarMax(20);
     }
 
-    S.chart.setLeftAxis(-S.FullScale, S.FullScale);
+    state_.chart.setLeftAxis(-state_.FullScale, state_.FullScale);
     KDsetup();
-    KDrun(S.DialCentre);
+    KDrun(state_.DialCentre);
     controlsEdited();
 }
 
@@ -82,15 +82,15 @@ void FcommCore::setFamily(const std::string& family)
     for (const FamilyValues& v : kFamilies) {
         if (family != v.name)
             continue;
-        S.CountFamily = v.name;
-        S.FullScale = v.fullScale;
-        S.DialCentre = v.dialCentre;
-        S.BarFull = v.barFull;
-        S.DialTicks = v.dialTicks;
-        S.UpperLimit = static_cast<float>(v.fullScale + 2);
-        S.LowerLimit = static_cast<float>(-(v.fullScale + 2));
-        S.RunningMax = static_cast<float>(-(v.fullScale + 1));
-        S.RunningMin = static_cast<float>(v.fullScale + 1);
+        state_.CountFamily = v.name;
+        state_.FullScale = v.fullScale;
+        state_.DialCentre = v.dialCentre;
+        state_.BarFull = v.barFull;
+        state_.DialTicks = v.dialTicks;
+        state_.UpperLimit = static_cast<float>(v.fullScale + 2);
+        state_.LowerLimit = static_cast<float>(-(v.fullScale + 2));
+        state_.RunningMax = static_cast<float>(-(v.fullScale + 1));
+        state_.RunningMin = static_cast<float>(v.fullScale + 1);
         return;
     }
 }
@@ -99,40 +99,40 @@ void FcommCore::setFamily(const std::string& family)
 
 void FcommCore::KDsetup()
 {
-    S.dial.KDsetup(DialParams{S.CountFamily, S.FullScale, S.DialTicks, S.DialCentre, S.UpperLimit, S.LowerLimit,
-                              S.FrequencyMode, C.limits.SetMaxB, C.limits.SetMinB});
+    state_.dial.KDsetup(DialParams{state_.CountFamily, state_.FullScale, state_.DialTicks, state_.DialCentre, state_.UpperLimit, state_.LowerLimit,
+                              state_.FrequencyMode, controls_.limits.SetMaxB, controls_.limits.SetMinB});
 }
 
 void FcommCore::KDrun(int32_t position)
 {
-    S.dial.KDrun(position, DialParams{S.CountFamily, S.FullScale, S.DialTicks, S.DialCentre, S.UpperLimit,
-                                      S.LowerLimit, S.FrequencyMode, C.limits.SetMaxB, C.limits.SetMinB});
+    state_.dial.KDrun(position, DialParams{state_.CountFamily, state_.FullScale, state_.DialTicks, state_.DialCentre, state_.UpperLimit,
+                                      state_.LowerLimit, state_.FrequencyMode, controls_.limits.SetMaxB, controls_.limits.SetMinB});
 }
 
-void FcommCore::ShowSeries(int index) { S.chart.ShowSeries(index); }
-void FcommCore::BtNewClick() { S.chart.BtNewClick(); }
+void FcommCore::ShowSeries(int index) { state_.chart.ShowSeries(index); }
+void FcommCore::BtNewClick() { state_.chart.BtNewClick(); }
 
 void FcommCore::btFillClick(FillSender sender, bool checked)
 {
     if (sender == FillSender::RepeatSet)
-        C.recording.RepeatSet = checked;
+        controls_.recording.RepeatSet = checked;
     else
-        S.chart.setBtFillChecked(checked);
-    S.chart.btFillClick();
+        state_.chart.setBtFillChecked(checked);
+    state_.chart.btFillClick();
 }
-void FcommCore::FillClick() { S.chart.FillClick(); }
-void FcommCore::ComboBox1Change(int index) { S.chart.ComboBox1Change(index); }
-void FcommCore::BtFirstClick() { S.chart.BtFirstClick(); }
-void FcommCore::BTPreviousClick() { S.chart.BTPreviousClick(); }
-void FcommCore::BtNextClick() { S.chart.BtNextClick(); }
-void FcommCore::BTlastClick() { S.chart.BTlastClick(); }
+void FcommCore::FillClick() { state_.chart.FillClick(); }
+void FcommCore::ComboBox1Change(int index) { state_.chart.ComboBox1Change(index); }
+void FcommCore::BtFirstClick() { state_.chart.BtFirstClick(); }
+void FcommCore::BTPreviousClick() { state_.chart.BTPreviousClick(); }
+void FcommCore::BtNextClick() { state_.chart.BtNextClick(); }
+void FcommCore::BTlastClick() { state_.chart.BTlastClick(); }
 void FcommCore::MaxrecordExit(const std::string& text)
 {
-    guarded([&] { S.chart.MaxrecordExit(text); });
+    guarded([&] { state_.chart.MaxrecordExit(text); });
 }
 void FcommCore::TbFdClick(int windowOuterWidth, int windowOuterHeight)
 {
-    S.chart.TbFdClick(windowOuterWidth, windowOuterHeight);
+    state_.chart.TbFdClick(windowOuterWidth, windowOuterHeight);
 }
 
 // --- Limits: a change of the edit or a click on its check box reloads the limit.
@@ -140,7 +140,7 @@ void FcommCore::TbFdClick(int windowOuterWidth, int windowOuterHeight)
 void FcommCore::SetmaxExit()
 {
     guarded([&] {
-        S.UpperLimit = limitValue(C.limits.Setmax);
+        state_.UpperLimit = limitValue(controls_.limits.Setmax);
         KDsetup();
     });
 }
@@ -148,32 +148,32 @@ void FcommCore::SetmaxExit()
 void FcommCore::SetMinExit()
 {
     guarded([&] {
-        S.LowerLimit = limitValue(C.limits.SetMin);
+        state_.LowerLimit = limitValue(controls_.limits.SetMin);
         KDsetup();
     });
 }
 
 void FcommCore::SetmaxExit(const std::string& text)
 {
-    C.limits.Setmax = text;
+    controls_.limits.Setmax = text;
     SetmaxExit();
 }
 
 void FcommCore::SetmaxExit(bool armed)
 {
-    C.limits.SetMaxB = armed;
+    controls_.limits.SetMaxB = armed;
     SetmaxExit();
 }
 
 void FcommCore::SetMinExit(const std::string& text)
 {
-    C.limits.SetMin = text;
+    controls_.limits.SetMin = text;
     SetMinExit();
 }
 
 void FcommCore::SetMinExit(bool armed)
 {
-    C.limits.SetMinB = armed;
+    controls_.limits.SetMinB = armed;
     SetMinExit();
 }
 
@@ -183,23 +183,23 @@ bool FcommCore::SetmaxKeyPress(char key) { return acceptLimitKey(key); }
 
 void FcommCore::ConTimerTimer()
 {
-    if (S.WatchdogTicks != 2) {
-        ++S.WatchdogTicks;
+    if (state_.WatchdogTicks != 2) {
+        ++state_.WatchdogTicks;
         return;
     }
-    if (S.UsbIdleReports >= 1900) {
-        S.UsbIdleReports = 0;
+    if (state_.UsbIdleReports >= 1900) {
+        state_.UsbIdleReports = 0;
         if (link_)
             link_->usbIdleLimit();
         messages_.information("USB interface cable is securely connected, please check if the meter is ready.");
     }
-    Lcd.setConnected(false);
-    S.WatchdogTicks = 0;
+    lcd_.setConnected(false);
+    state_.WatchdogTicks = 0;
 }
 
 // --- What the link tells the core.
 
-void FcommCore::usbReadingStarted() { S.UsbIdleReports = 0; }
+void FcommCore::usbReadingStarted() { state_.UsbIdleReports = 0; }
 void FcommCore::addHistoryLine(std::string line) { HistoryListBox.add(std::move(line)); }
 void FcommCore::clearHistory() { HistoryListBox.clear(); }
 

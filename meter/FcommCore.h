@@ -60,9 +60,9 @@ public:
 
     // --- What the programs read. Nothing outside the core writes its state: every
     // change enters through a handler below.
-    const SharedState& shared() const { return S; }
-    const LcdState& lcd() const { return Lcd; }
-    const Controls& controls() const { return C; }
+    const SharedState& shared() const { return state_; }
+    const LcdState& lcd() const { return lcd_; }
+    const Controls& controls() const { return controls_; }
     const ReadingTable& table() const { return cds1; }
     const BoundedLines& history() const { return HistoryListBox; }  // USB report and device event log
     const BoundedLines& frameLog() const { return Memo1; }          // frame log of the Brevast decoder
@@ -221,9 +221,9 @@ private:
     FrameReport report_;
     uint64_t controlsRevision_ = 0;
 
-    SharedState S;
-    LcdState Lcd;
-    Controls C;
+    SharedState state_;  // the shared state block
+    LcdState lcd_;
+    Controls controls_;
     ReadingTable cds1;
     BoundedLines HistoryListBox{10000};
     BoundedLines Memo1{10000};

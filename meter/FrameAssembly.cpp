@@ -72,7 +72,7 @@ void FcommCore::decodeFrame(void (FcommCore::*decoder)())
     {
         // The error is told once the edit is closed: a message box runs the window's
         // events, and its mirror must not see the revision of a half-made edit.
-        const LcdEdit edit(Lcd);
+        const LcdEdit edit(lcd_);
         try {
             (this->*decoder)();
         } catch (const std::exception& e) {
@@ -101,14 +101,14 @@ void FcommCore::HTeskarRData(const uint8_t* data, int32_t size)
 {
     for (int32_t i = 0; i < size; ++i) {
         const uint8_t byte = data[i];
-        appendBounded(S.FrameDataChars, kHexDigits[byte & 0xF]);
-        appendBounded(S.FrameIndexChars, kHexDigits[byte >> 4]);
+        appendBounded(state_.FrameDataChars, kHexDigits[byte & 0xF]);
+        appendBounded(state_.FrameIndexChars, kHexDigits[byte >> 4]);
         if ((byte >> 4) == 0xE) {
-            S.LastFrame = S.FrameDataChars;
-            if (S.FrameIndexChars == kTeskarIndex)
+            state_.LastFrame = state_.FrameDataChars;
+            if (state_.FrameIndexChars == kTeskarIndex)
                 decodeFrame(&FcommCore::LcdDisplayTeskar);
-            S.FrameIndexChars.clear();
-            S.FrameDataChars.clear();
+            state_.FrameIndexChars.clear();
+            state_.FrameDataChars.clear();
         }
     }
 }
@@ -122,25 +122,25 @@ void FcommCore::assembleLine(const uint8_t* data, int32_t size, bool zentor)
 {
     for (int32_t i = 0; i < size; ++i) {
         const uint8_t byte = data[i];
-        appendBounded(S.FrameDataChars, kHexDigits[byte & 0xF]);
-        appendBounded(S.FrameIndexChars, kHexDigits[byte >> 4]);
+        appendBounded(state_.FrameDataChars, kHexDigits[byte & 0xF]);
+        appendBounded(state_.FrameIndexChars, kHexDigits[byte >> 4]);
         if (byte != 0x0D)
             continue;
-        const std::string& chars = S.FrameDataChars;
+        const std::string& chars = state_.FrameDataChars;
         const bool framed = chars.size() >= 11 && chars[0] == 'A' && chars[10] == 'D';
         if (zentor) {
-            S.LastFrame.assign(chars, 1, 9);
-            S.LastFrame += "DA";
-            setControlText(C.USBtxt, S.LastFrame);
+            state_.LastFrame.assign(chars, 1, 9);
+            state_.LastFrame += "DA";
+            setControlText(controls_.USBtxt, state_.LastFrame);
             if (framed)
                 decodeFrame(&FcommCore::LcdDisplayZentor);
         } else {
-            S.LastFrame = chars;
+            state_.LastFrame = chars;
             if (framed)
                 decodeFrame(&FcommCore::LcdDisplayBrevast);
         }
-        S.FrameIndexChars.clear();
-        S.FrameDataChars.clear();
+        state_.FrameIndexChars.clear();
+        state_.FrameDataChars.clear();
     }
 }
 
@@ -158,38 +158,38 @@ void FcommCore::unpackUsb(uint8_t reportId, const uint8_t* data, uint16_t size, 
 {
     // The count character: the low nibble of data byte 0. The count stops at its top:
     // without a watchdog to reset it (the companion) a cable idles for ever.
-    if (size > 0 && S.UsbIdleReports < std::numeric_limits<int32_t>::max())
-        ++S.UsbIdleReports;
+    if (size > 0 && state_.UsbIdleReports < std::numeric_limits<int32_t>::max())
+        ++state_.UsbIdleReports;
     const char count = size > 0 ? kHexDigits[data[0] & 0xF] : '\0';
 
     // A report that carries meter bytes.
     if (count >= '1' && count <= '9') {
-        S.UsbIdleReports = 0;
-        S.UsbFrameReady = true;
-        appendMeterBytes(S.UsbFrameChars, data, size, count - '0');
+        state_.UsbIdleReports = 0;
+        state_.UsbFrameReady = true;
+        appendMeterBytes(state_.UsbFrameChars, data, size, count - '0');
         HistoryListBox.add(reportLogLine(reportId, data, size));
         return;
     }
 
     // An idle report closes the frame held so far.
-    if (S.UsbFrameReady)
+    if (state_.UsbFrameReady)
         closeUsbFrame(zentor);
-    S.UsbFrameReady = false;
+    state_.UsbFrameReady = false;
 }
 
 void FcommCore::closeUsbFrame(bool zentor)
 {
-    const UsbFrame frame = splitUsbFrame(S.UsbFrameChars, zentor ? 11 : 14);
-    S.LastFrame = frame.data;
-    S.UsbFrameChars.clear();
-    S.UsbFrameReady = false;  // before decoding: a failing frame leaves the link clean
+    const UsbFrame frame = splitUsbFrame(state_.UsbFrameChars, zentor ? 11 : 14);
+    state_.LastFrame = frame.data;
+    state_.UsbFrameChars.clear();
+    state_.UsbFrameReady = false;  // before decoding: a failing frame leaves the link clean
     if (zentor) {
-        setControlText(C.USBtxt, frame.index);
-        setControlText(C.USBtxt1, S.LastFrame.size() >= 10 ? S.LastFrame.substr(9, 2) : std::string());
-        if (C.USBtxt1 == "DA")
+        setControlText(controls_.USBtxt, frame.index);
+        setControlText(controls_.USBtxt1, state_.LastFrame.size() >= 10 ? state_.LastFrame.substr(9, 2) : std::string());
+        if (controls_.USBtxt1 == "DA")
             decodeFrame(&FcommCore::LcdDisplayZentor);
     } else {
-        setControlText(C.USBtxt, S.LastFrame);
+        setControlText(controls_.USBtxt, state_.LastFrame);
         if (frame.index == kTeskarIndex)
             decodeFrame(&FcommCore::LcdDisplayTeskar);
     }

@@ -83,8 +83,8 @@ int32_t digitsValue(const DecodedDisplay& display, std::size_t from, std::size_t
 // Every decoder begins here, before it reads the frame: frames are arriving.
 void FcommCore::connectionStep()
 {
-    Lcd.setConnected(true);
-    S.WatchdogTicks = 0;
+    lcd_.setConnected(true);
+    state_.WatchdogTicks = 0;
 }
 
 // An overload display counts as plus or minus the magnitude, by its sign text; a
@@ -94,7 +94,7 @@ bool FcommCore::overloadNumber(DecodedDisplay& display, bool overloaded, int32_t
     if (!overloaded || (display.sign != "" && display.sign != "-"))
         return false;
     const bool negative = display.sign == "-";
-    S.ReadingNumber = static_cast<float>(negative ? -magnitude : magnitude);
+    state_.ReadingNumber = static_cast<float>(negative ? -magnitude : magnitude);
     display.overload = negative ? Overload::Negative : Overload::Positive;
     return true;
 }
@@ -103,71 +103,71 @@ bool FcommCore::overloadNumber(DecodedDisplay& display, bool overloaded, int32_t
 void FcommCore::setReadingNumber(DecodedDisplay& display, bool overloaded, int32_t magnitude)
 {
     if (!overloadNumber(display, overloaded, magnitude))
-        S.ReadingNumber = static_cast<float>(digitsValue(display, 0, display.digitCount, true));
+        state_.ReadingNumber = static_cast<float>(digitsValue(display, 0, display.digitCount, true));
 }
 
 void FcommCore::postDecode(const DecodedDisplay& display)
 {
     limitAlarm();
-    const int32_t point = pointIndex(display, Lcd);
+    const int32_t point = pointIndex(display, lcd_);
     if (point != kNoPoint)
         report_.point = point;
     traceOrExtremes(display, point);
     showExtremes(display);
     moveDial(display);
     if (display.timeStampStep)
-        advanceStamp(S.stamp, C.recall, clock_);
+        advanceStamp(state_.stamp, controls_.recall, clock_);
     INDataToTable();
-    Lcd.setBar(barPosition(display));
+    lcd_.setBar(barPosition(display));
     addChartValue(display);
 }
 
 void FcommCore::limitAlarm()
 {
-    const bool alarm = beyondLimits(S, C.limits);
+    const bool alarm = beyondLimits(state_, controls_.limits);
     if (alarm)
         beeper_.beep();
-    Lcd.setOltext(alarm);
+    lcd_.setOltext(alarm);
 }
 
 // A new trace when the unit text or the point changes; otherwise the extremes.
 void FcommCore::traceOrExtremes(const DecodedDisplay& display, int32_t point)
 {
-    if (S.ReadingUnit != S.PrevUnit || point != S.PrevPointIndex) {
+    if (state_.ReadingUnit != state_.PrevUnit || point != state_.PrevPointIndex) {
         report_.trace = true;
-        ShowSeries(S.chart.controls().BtFillChecked ? 0 : 1);
+        ShowSeries(state_.chart.controls().BtFillChecked ? 0 : 1);
         BtNewClick();
-        S.PrevUnit = S.ReadingUnit;
-        S.RunningMax = display.resetMax;
-        S.RunningMin = display.resetMin;
+        state_.PrevUnit = state_.ReadingUnit;
+        state_.RunningMax = display.resetMax;
+        state_.RunningMin = display.resetMin;
     } else {
-        if (S.ReadingNumber >= S.RunningMax) {
-            S.MaxValueText = S.ReadingValue;
-            S.RunningMax = S.ReadingNumber;
+        if (state_.ReadingNumber >= state_.RunningMax) {
+            state_.MaxValueText = state_.ReadingValue;
+            state_.RunningMax = state_.ReadingNumber;
         }
-        if (S.ReadingNumber <= S.RunningMin) {
-            S.MinValueText = S.ReadingValue;
-            S.RunningMin = S.ReadingNumber;
+        if (state_.ReadingNumber <= state_.RunningMin) {
+            state_.MinValueText = state_.ReadingValue;
+            state_.RunningMin = state_.ReadingNumber;
         }
     }
     // The point index that the next frame compares with.
-    S.PrevPointIndex = point;
+    state_.PrevPointIndex = point;
 }
 
 void FcommCore::showExtremes(const DecodedDisplay& display)
 {
-    setControlText(C.limits.MaxText, S.MaxValueText);
-    setControlText(C.limits.MinText, S.MinValueText);
-    setControlText(C.limits.MaxTextU, S.ReadingUnit);
-    setControlText(C.limits.MinTextU, S.ReadingUnit);
+    setControlText(controls_.limits.MaxText, state_.MaxValueText);
+    setControlText(controls_.limits.MinText, state_.MinValueText);
+    setControlText(controls_.limits.MaxTextU, state_.ReadingUnit);
+    setControlText(controls_.limits.MinTextU, state_.ReadingUnit);
     if (display.digitCaptionsAfterExtremes)
         for (std::size_t i = 0; i < 4; ++i)
-            Lcd.setCaption(static_cast<Digit>(i + 1), display.digits[i]);
+            lcd_.setCaption(static_cast<Digit>(i + 1), display.digits[i]);
 }
 
 void FcommCore::moveDial(const DecodedDisplay& display)
 {
-    const int32_t position = dialPosition(display, S.DialTicks, S.DialCentre);
+    const int32_t position = dialPosition(display, state_.DialTicks, state_.DialCentre);
     report_.dial = position;
     KDrun(position);
 }
@@ -176,11 +176,11 @@ void FcommCore::moveDial(const DecodedDisplay& display)
 // value goes to the area series.
 void FcommCore::addChartValue(const DecodedDisplay& display)
 {
-    const int32_t value = chartValue(display, S.FullScale);
+    const int32_t value = chartValue(display, state_.FullScale);
     report_.chart = value;
-    S.chart.addPoint(1, value);
-    S.chart.followLastPage();
-    S.chart.addPoint(0, value);
+    state_.chart.addPoint(1, value);
+    state_.chart.followLastPage();
+    state_.chart.addPoint(0, value);
 }
 
 } // namespace valdrin

@@ -7,9 +7,9 @@ namespace valdrin {
 
 void FcommCore::INDataToTable()
 {
-    const int32_t time = C.recall.RecallCheck ? timeOfDayMs(S.stamp.StampTime) : timeOfDayMs(clock_.now());
-    const auto row = recordReading(S.recording, C.recording,
-                                   ReadingTexts{S.ReadingValue, S.ReadingMode, S.ReadingUnit, S.ReadingRange},
+    const int32_t time = controls_.recall.RecallCheck ? timeOfDayMs(state_.stamp.StampTime) : timeOfDayMs(clock_.now());
+    const auto row = recordReading(state_.recording, controls_.recording,
+                                   ReadingTexts{state_.ReadingValue, state_.ReadingMode, state_.ReadingUnit, state_.ReadingRange},
                                    time, cds1);
     if (row) {
         report_.recorded = true;
@@ -17,11 +17,11 @@ void FcommCore::INDataToTable()
     }
 }
 
-void FcommCore::TrecordTimer() { sampleTick(S.recording, C.recording); }
+void FcommCore::TrecordTimer() { sampleTick(state_.recording, controls_.recording); }
 
 void FcommCore::RecordSITimeChange()
 {
-    guarded([&] { reloadSampleCountdown(S.recording, C.recording); });
+    guarded([&] { reloadSampleCountdown(state_.recording, controls_.recording); });
 }
 
 namespace {
@@ -36,48 +36,48 @@ bool intervalText(const std::string& text)
 void FcommCore::RecordSITimeChange(IntervalEdit sender, const std::string& text)
 {
     if (sender == IntervalEdit::RecordSITime) {
-        const std::string previous = C.recording.RecordSITime;
-        C.recording.RecordSITime = text;
+        const std::string previous = controls_.recording.RecordSITime;
+        controls_.recording.RecordSITime = text;
         RecordSITimeChange();
         // A pasted text that is no interval is reported once, here; recording goes
         // on with the last interval instead of failing on every reading.
         if (!intervalText(text))
-            C.recording.RecordSITime = previous;
+            controls_.recording.RecordSITime = previous;
         return;
     }
-    std::string& edit = sender == IntervalEdit::TimeH   ? C.recall.TimeH
-                        : sender == IntervalEdit::TimeM ? C.recall.TimeM
-                        : sender == IntervalEdit::TimeS ? C.recall.TimeS
-                                                        : C.recall.TimeInt;
+    std::string& edit = sender == IntervalEdit::TimeH   ? controls_.recall.TimeH
+                        : sender == IntervalEdit::TimeM ? controls_.recall.TimeM
+                        : sender == IntervalEdit::TimeS ? controls_.recall.TimeS
+                                                        : controls_.recall.TimeInt;
     if (edit == text)
         return;
     edit = text;
     RecordSITimeChange();
 }
 
-void FcommCore::RecordSIClick(bool checked) { C.recording.RecordSI = checked; }
+void FcommCore::RecordSIClick(bool checked) { controls_.recording.RecordSI = checked; }
 
 bool FcommCore::recordKeyAccepted(char key) { return acceptDigitKey(key); }
 
-void FcommCore::RecordNewClick() { clearRecords(S.recording, cds1, messages_); }
+void FcommCore::RecordNewClick() { clearRecords(state_.recording, cds1, messages_); }
 
 // The row limit menu marks its item in C.
-void FcommCore::N10001Click() { chooseRowLimit(S.recording, C.recording, RowLimitItem::N10001); controlsEdited(); }
-void FcommCore::N50001Click() { chooseRowLimit(S.recording, C.recording, RowLimitItem::N50001); controlsEdited(); }
-void FcommCore::N100001Click() { chooseRowLimit(S.recording, C.recording, RowLimitItem::N100001); controlsEdited(); }
-void FcommCore::N500001Click() { chooseRowLimit(S.recording, C.recording, RowLimitItem::N500001); controlsEdited(); }
-void FcommCore::N1000001Click() { chooseRowLimit(S.recording, C.recording, RowLimitItem::N1000001); controlsEdited(); }
-void FcommCore::limitessClick() { chooseRowLimit(S.recording, C.recording, RowLimitItem::limitess); controlsEdited(); }
+void FcommCore::N10001Click() { chooseRowLimit(state_.recording, controls_.recording, RowLimitItem::N10001); controlsEdited(); }
+void FcommCore::N50001Click() { chooseRowLimit(state_.recording, controls_.recording, RowLimitItem::N50001); controlsEdited(); }
+void FcommCore::N100001Click() { chooseRowLimit(state_.recording, controls_.recording, RowLimitItem::N100001); controlsEdited(); }
+void FcommCore::N500001Click() { chooseRowLimit(state_.recording, controls_.recording, RowLimitItem::N500001); controlsEdited(); }
+void FcommCore::N1000001Click() { chooseRowLimit(state_.recording, controls_.recording, RowLimitItem::N1000001); controlsEdited(); }
+void FcommCore::limitessClick() { chooseRowLimit(state_.recording, controls_.recording, RowLimitItem::limitess); controlsEdited(); }
 
 void FcommCore::setRowLimit(int32_t rows)
 {
     for (std::size_t i = 0; i < kRowLimitValues.size(); ++i)
         if (kRowLimitValues[i] == rows) {
-            chooseRowLimit(S.recording, C.recording, static_cast<RowLimitItem>(i));
+            chooseRowLimit(state_.recording, controls_.recording, static_cast<RowLimitItem>(i));
             controlsEdited();
             return;
         }
-    S.recording.MaxRecords = rows;
+    state_.recording.MaxRecords = rows;
 }
 
 // The recall edits share the interval edit's change handler: a text the core sets
@@ -86,19 +86,19 @@ void FcommCore::setRowLimit(int32_t rows)
 // once the handler is done: a message box on the way runs the window's mirror.
 void FcommCore::RecallCheckClick(bool checked)
 {
-    C.recall.RecallCheck = checked;
-    guarded([&] { recallCheckClicked(S.stamp, C.recall, [this] { RecordSITimeChange(); }); });
+    controls_.recall.RecallCheck = checked;
+    guarded([&] { recallCheckClicked(state_.stamp, controls_.recall, [this] { RecordSITimeChange(); }); });
     controlsEdited();
 }
 
 void FcommCore::RecallCheckExit()
 {
-    guarded([&] { loadStamp(S.stamp, C.recall); });
+    guarded([&] { loadStamp(state_.stamp, controls_.recall); });
 }
 
 void FcommCore::TimeHKeyUp()
 {
-    guarded([&] { checkTimeEdits(S.stamp, C.recall, messages_, [this] { RecordSITimeChange(); }); });
+    guarded([&] { checkTimeEdits(state_.stamp, controls_.recall, messages_, [this] { RecordSITimeChange(); }); });
     controlsEdited();
 }
 

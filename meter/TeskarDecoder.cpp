@@ -97,26 +97,26 @@ void showUnits(LcdState& lcd, SharedState& s, const TeskarBits& bits)
 void FcommCore::LcdDisplayTeskar()
 {
     connectionStep();
-    const TeskarBits bits = teskarBits(S.LastFrame);
+    const TeskarBits bits = teskarBits(state_.LastFrame);
     const std::array<char, 4> d = teskarDigits(bits);
 
-    clearReadingTexts(S);
-    const std::string_view sign = showMinus(Lcd, bits.on(2, 8));
+    clearReadingTexts(state_);
+    const std::string_view sign = showMinus(lcd_, bits.on(2, 8));
     const std::array<std::string_view, 3> after =
-        showPoints(Lcd, {bits.on(4, 8), bits.on(6, 8), bits.on(8, 8)}, LocaleDecimal);
-    showStatus(Lcd, S, bits, C.switches.IFMorvane);
-    showUnits(Lcd, S, bits);
+        showPoints(lcd_, {bits.on(4, 8), bits.on(6, 8), bits.on(8, 8)}, LocaleDecimal);
+    showStatus(lcd_, state_, bits, controls_.switches.IFMorvane);
+    showUnits(lcd_, state_, bits);
     followFrequencyMode(bits.on(13, 2));
 
     // ReadingValue; an "@" in digit 3 reads L.
-    appendDisplay<4>(S.ReadingValue, sign, {d[0], d[1], d[2] == '@' ? 'L' : d[2], d[3]}, after);
+    appendDisplay<4>(state_.ReadingValue, sign, {d[0], d[1], d[2] == '@' ? 'L' : d[2], d[3]}, after);
     DecodedDisplay display = decodedDisplay(sign, d);
-    setReadingNumber(display, d[1] == '0' && d[2] == '@', S.FullScale);
+    setReadingNumber(display, d[1] == '0' && d[2] == '@', state_.FullScale);
 
     display.ownPointIndex = 0;
-    display.resetMax = static_cast<float>(-S.FullScale);
-    display.resetMin = static_cast<float>(S.FullScale);
-    display.barOverloadPosition = S.BarFull;
+    display.resetMax = static_cast<float>(-state_.FullScale);
+    display.resetMin = static_cast<float>(state_.FullScale);
+    display.barOverloadPosition = state_.BarFull;
     display.digitCaptionsAfterExtremes = true;
     postDecode(display);
 }
@@ -124,15 +124,15 @@ void FcommCore::LcdDisplayTeskar()
 // Frequency mode; the dial and the value axis follow a change of it.
 void FcommCore::followFrequencyMode(bool frequency)
 {
-    const bool wasFrequency = S.FrequencyMode;
-    S.FrequencyMode = frequency;
-    if (S.FrequencyMode == wasFrequency)
+    const bool wasFrequency = state_.FrequencyMode;
+    state_.FrequencyMode = frequency;
+    if (state_.FrequencyMode == wasFrequency)
         return;
     KDsetup();
-    if (S.FrequencyMode)
-        S.chart.setLeftAxis(-5000, 5000);
+    if (state_.FrequencyMode)
+        state_.chart.setLeftAxis(-5000, 5000);
     else
-        S.chart.setLeftAxis(-S.FullScale, S.FullScale);
+        state_.chart.setLeftAxis(-state_.FullScale, state_.FullScale);
 }
 
 } // namespace valdrin

@@ -207,40 +207,40 @@ void zentorValue(std::string& value, const ZentorRead& read, const std::array<st
 
 void FcommCore::LcdDisplayZentor()
 {
-    const std::string& f = S.LastFrame;
+    const std::string& f = state_.LastFrame;
 
     connectionStep();
     ZentorRead read;
     read.digits = zentorDigits(f);
-    setControlText(C.USBtxt, f);
-    Lcd.setCaptions(read.digits);
+    setControlText(controls_.USBtxt, f);
+    lcd_.setCaptions(read.digits);
 
-    clearReadingTexts(S);
-    hideUnitElements(Lcd);
+    clearReadingTexts(state_);
+    hideUnitElements(lcd_);
     // The range code is converted for every frame, used or not.
     const int32_t range = charValue(frameChar(f, 6));
     const int32_t function = nibbleValue(frameChar(f, 7));
-    read.point = showFunction(Lcd, S.ReadingUnit, function, range);
-    showCoupling(Lcd, S.ReadingMode, f, function);
-    read.sign = showStatus(Lcd, S.ReadingRange, charValue(frameChar(f, 9)));
-    showPercentage(Lcd, S.ReadingUnit, read);
+    read.point = showFunction(lcd_, state_.ReadingUnit, function, range);
+    showCoupling(lcd_, state_.ReadingMode, f, function);
+    read.sign = showStatus(lcd_, state_.ReadingRange, charValue(frameChar(f, 9)));
+    showPercentage(lcd_, state_.ReadingUnit, read);
 
-    zentorValue(S.ReadingValue, read, showPoint(Lcd, read, LocaleDecimal));
+    zentorValue(state_.ReadingValue, read, showPoint(lcd_, read, LocaleDecimal));
     DecodedDisplay display = decodedDisplay(read.sign, read.digits);
     if (read.l0()) {
-        S.ReadingNumber = 0;
+        state_.ReadingNumber = 0;
         display.overload = Overload::L0;
     } else {
-        setReadingNumber(display, read.overload(), S.FullScale);
+        setReadingNumber(display, read.overload(), state_.FullScale);
     }
 
     // This family's inputs to the post-decode block.
     display.ownPointIndex = read.point;
     display.pointZeroCounts = true;
-    display.resetMax = static_cast<float>(-S.FullScale);
-    display.resetMin = static_cast<float>(S.FullScale);
+    display.resetMax = static_cast<float>(-state_.FullScale);
+    display.resetMin = static_cast<float>(state_.FullScale);
     display.timeStampStep = true;
-    display.barOverloadPosition = S.BarFull;
+    display.barOverloadPosition = state_.BarFull;
     postDecode(display);
 }
 

@@ -10,8 +10,8 @@
 namespace valdrin {
 
 struct CoreTestAccess {
-    static SharedState& shared(FcommCore& core) { return core.S; }
-    static Controls& controls(FcommCore& core) { return core.C; }
+    static SharedState& shared(FcommCore& core) { return core.state_; }
+    static Controls& controls(FcommCore& core) { return core.controls_; }
     static ReadingTable& table(FcommCore& core) { return core.cds1; }
 };
 
