@@ -530,7 +530,7 @@ namespace {
 
 // The end of a value written by this system: its closing quote; nullptr when it
 // needs decoding, holds a < or runs past the data.
-const char* writtenValueEnd(const char* v, const char* const end)
+inline const char* writtenValueEnd(const char* v, const char* const end)
 {
     if constexpr (std::endian::native == std::endian::little) {
         // Eight bytes at a time: the lowest flagged byte is the first quote, &, <
@@ -620,6 +620,46 @@ struct WrittenRow {
     }
     // The bytes at p are those of span, a span of the row before that was found valid.
     bool repeats(const std::string& span) const { return !bad && !span.empty() && startsWith(span); }
+
+    // DC/AC, and Unit and Auto with the end of the row, mostly repeat the row before
+    // byte for byte: compared as whole spans first, scanned only when they differ. A
+    // span is kept only as it was found valid, so equal bytes are valid as well.
+    void mode(std::string& lastMode)
+    {
+        constexpr std::string_view modeLead = " DC/AC=\"";
+        if (repeats(lastMode)) {
+            texts[0] = std::string_view(p + modeLead.size(), lastMode.size() - modeLead.size() - 1);
+            seen = static_cast<uint8_t>(seen | (1u << 2));
+            p += lastMode.size();
+            return;
+        }
+        const char* const modeStart = p;
+        attribute(modeLead, 2);
+        if (!bad)
+            lastMode.assign(modeStart, static_cast<std::size_t>(p - modeStart));
+    }
+    void tail(XmlPacketReader::Tail& lastTail)
+    {
+        if (repeats(lastTail)) {
+            texts[2] = std::string_view(p + lastTail.unitAt, lastTail.unitSize);
+            texts[3] = std::string_view(p + lastTail.autoAt, lastTail.autoSize);
+            seen = static_cast<uint8_t>(seen | lastTail.seen);
+            p += lastTail.size() - 2;  // up to the row's end, checked by the caller
+            return;
+        }
+        const char* const tailStart = p;
+        const uint8_t before = seen;
+        attribute(" Unit=\"", 4);
+        attribute(" Auto=\"", 5);
+        if (bad || !atRowEnd())
+            return;
+        lastTail.assign(tailStart, static_cast<std::size_t>(p + 2 - tailStart));
+        lastTail.seen = static_cast<uint8_t>(seen & ~before);
+        lastTail.unitAt = texts[2].empty() ? 0 : static_cast<std::size_t>(texts[2].data() - tailStart);
+        lastTail.unitSize = texts[2].size();
+        lastTail.autoAt = texts[3].empty() ? 0 : static_cast<std::size_t>(texts[3].data() - tailStart);
+        lastTail.autoSize = texts[3].size();
+    }
 };
 
 std::size_t XmlPacketReader::takeWrittenRow(const char* const start, const char* const end)
@@ -632,55 +672,13 @@ std::size_t XmlPacketReader::takeWrittenRow(const char* const start, const char*
         return 0;
     row.attribute(" No=\"", 0);
     row.attribute(" Time=\"", 1);
-    takeWrittenMode(row);
+    row.mode(lastMode_);
     row.attribute(" Value=\"", 3);
-    takeWrittenTail(row);
+    row.tail(lastTail_);
     if (row.bad || !row.atRowEnd())
         return 0;
     appendRow(row.logged, row.seen, row.no, row.time, row.texts);
     return static_cast<std::size_t>(row.p + 2 - start);
-}
-
-// DC/AC, and Unit and Auto with the end of the row, mostly repeat the row before
-// byte for byte: compared as whole spans first, scanned only when they differ. A
-// span is kept only as it was found valid, so equal bytes are valid as well.
-void XmlPacketReader::takeWrittenMode(WrittenRow& row)
-{
-    constexpr std::string_view modeLead = " DC/AC=\"";
-    if (row.repeats(lastMode_)) {
-        row.texts[0] = std::string_view(row.p + modeLead.size(), lastMode_.size() - modeLead.size() - 1);
-        row.seen = static_cast<uint8_t>(row.seen | (1u << 2));
-        row.p += lastMode_.size();
-        return;
-    }
-    const char* const modeStart = row.p;
-    row.attribute(modeLead, 2);
-    if (!row.bad)
-        lastMode_.assign(modeStart, static_cast<std::size_t>(row.p - modeStart));
-}
-
-void XmlPacketReader::takeWrittenTail(WrittenRow& row)
-{
-    if (row.repeats(lastTail_)) {
-        row.texts[2] = std::string_view(row.p + lastTail_.unitAt, lastTail_.unitSize);
-        row.texts[3] = std::string_view(row.p + lastTail_.autoAt, lastTail_.autoSize);
-        row.seen = static_cast<uint8_t>(row.seen | lastTail_.seen);
-        row.p += lastTail_.size() - 2;  // up to the row's end, checked by the caller
-        return;
-    }
-    const char* const tailStart = row.p;
-    const uint8_t before = row.seen;
-    row.attribute(" Unit=\"", 4);
-    row.attribute(" Auto=\"", 5);
-    if (row.bad || !row.atRowEnd())
-        return;
-    lastTail_.assign(tailStart, static_cast<std::size_t>(row.p + 2 - tailStart));
-    lastTail_.seen = static_cast<uint8_t>(row.seen & ~before);
-    const std::string_view unit = row.texts[2], range = row.texts[3];
-    lastTail_.unitAt = unit.empty() ? 0 : static_cast<std::size_t>(unit.data() - tailStart);
-    lastTail_.unitSize = unit.size();
-    lastTail_.autoAt = range.empty() ? 0 : static_cast<std::size_t>(range.data() - tailStart);
-    lastTail_.autoSize = range.size();
 }
 
 namespace {

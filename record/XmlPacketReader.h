@@ -41,8 +41,6 @@ private:
     // A ROW in the form writeXmlPacket gives it, taken without the general scanner:
     // the bytes it took, 0 when the data there is anything else.
     std::size_t takeWrittenRow(const char* start, const char* end);
-    void takeWrittenMode(WrittenRow& row);
-    void takeWrittenTail(WrittenRow& row);
     bool take(const PacketTag& tag);
     // To state next when the tag is the one expected here; else the failure.
     bool expect(bool expected, State next, const char* failure);
@@ -74,6 +72,8 @@ private:
         std::size_t unitAt = 0, unitSize = 0, autoAt = 0, autoSize = 0;
     } lastTail_;
     std::string failure_;
+
+    friend struct WrittenRow;  // reads and keeps the spans above
 };
 
 } // namespace valdrin
