@@ -87,6 +87,33 @@ int syncFolder(const std::string& folder)
     return failure;
 }
 
+// A new file beside path, named after it (a hidden name), for the save to be written
+// to: 0 with its descriptor and name, or the error.
+int createTemporaryBeside(const std::string& path, int& fd, std::string& name)
+{
+    const std::string folder = folderOf(path);
+    const std::string pattern = (folder == "/" ? std::string() : folder) + "/." + baseNameOf(path) + ".XXXXXX";
+    std::vector<char> chosen(pattern.begin(), pattern.end());
+    chosen.push_back('\0');
+    fd = ::mkstemp(chosen.data());
+    if (fd < 0)
+        return errno;
+    name = chosen.data();
+    return 0;
+}
+
+// mkstemp gives 0600 and the saving user: the saved file keeps the old file's owner
+// where the user may give it (before the mode: a change of owner clears set-id bits)
+// and its mode, or gets that of a new file (old: nullptr).
+void takeOwnerAndMode(int fd, const struct stat* old)
+{
+    if (old && (old->st_uid != ::geteuid() || old->st_gid != ::getegid()) &&
+        ::fchown(fd, old->st_uid, old->st_gid) != 0) {
+        // another owner cannot be given by an ordinary user: the file becomes theirs
+    }
+    ::fchmod(fd, old ? (old->st_mode & 07777) : (0666 & ~currentUmask()));
+}
+
 } // namespace
 
 ReplacingFile::~ReplacingFile() { discard(); }
@@ -137,13 +164,8 @@ bool ReplacingFile::open(const std::string& target, std::string& error)
         }
     }
 
-    std::string folder = folderOf(path_);
-    std::string pattern = (folder == "/" ? std::string() : folder) + "/." + baseNameOf(path_) + ".XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) {
-        const int code = errno;
+    int fd = -1;
+    if (const int code = createTemporaryBeside(path_, fd, temporary_); code != 0) {
         if (own >= 0 && (code == EACCES || code == EPERM)) {
             fd_ = own;  // the last resort: the folder takes no new file, the file may be written
             inPlace_ = true;
@@ -155,15 +177,7 @@ bool ReplacingFile::open(const std::string& target, std::string& error)
     }
     existing_ = own;  // kept for a folder that refuses the rename
     fd_ = fd;
-    temporary_ = name.data();
-    // mkstemp gives 0600 and the saving user: the saved file keeps the old file's
-    // owner where the user may give it (before the mode: a change of owner clears
-    // set-id bits) and its mode, or gets that of a new file.
-    if (exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
-        ::fchown(fd_, old.st_uid, old.st_gid) != 0) {
-        // another owner cannot be given by an ordinary user: the file becomes theirs
-    }
-    ::fchmod(fd_, exists ? (old.st_mode & 07777) : (0666 & ~currentUmask()));
+    takeOwnerAndMode(fd_, exists ? &old : nullptr);
     return true;
 }
 

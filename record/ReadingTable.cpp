@@ -4,13 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <system_error>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <new>
-#include <system_error>
-#include <thread>
 
 namespace valdrin {
 
@@ -49,101 +42,10 @@ uint32_t ReadingTable::Dictionary::internOther(std::string_view text)
     return lastId = id;
 }
 
-namespace {
-template <class Row>
-std::unique_ptr<Row[]> newChunk(std::size_t rows)
-{
-    // Not zeroed: every append sets each field a reader looks at.
-    return std::make_unique_for_overwrite<Row[]>(rows);
-}
-} // namespace
-
-// During a bulk append one worker keeps a few chunks ahead of the appends made
-// resident (a write to every page), so that the system's page clearing runs on the
-// other core instead of stopping the load at every page.
-struct ReadingTable::ChunkAhead {
-    static constexpr std::size_t kChunksAhead = 2;
-
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::deque<std::unique_ptr<PackedRow[]>> ready;
-    bool stop = false;
-    bool exhausted = false;  // memory ran out here: the appends take their own chunks
-    std::thread worker;
-
-    ChunkAhead() : worker([this] { run(); }) {}
-    ~ChunkAhead()
-    {
-        {
-            const std::lock_guard lock(mutex);
-            stop = true;
-        }
-        wake.notify_all();
-        worker.join();
-    }
-
-    void run()
-    {
-        std::unique_lock lock(mutex);
-        while (!stop) {
-            if (exhausted || ready.size() >= kChunksAhead) {
-                wake.wait(lock);
-                continue;
-            }
-            lock.unlock();
-            std::unique_ptr<PackedRow[]> chunk;
-            try {
-                chunk = newChunk<PackedRow>(kChunkRows);
-            } catch (const std::bad_alloc&) {
-                // Not an end of the program: an append that finds no memory either
-                // fails the load on the load's own thread.
-                lock.lock();
-                exhausted = true;
-                continue;
-            }
-            char* const bytes = reinterpret_cast<char*>(chunk.get());
-            constexpr std::size_t kPage = 4096;
-            for (std::size_t at = 0; at < kChunkRows * sizeof(PackedRow); at += kPage)
-                bytes[at] = 0;
-            lock.lock();
-            ready.push_back(std::move(chunk));
-        }
-    }
-
-    // A resident chunk when one is ready; otherwise a fresh one at once, so that the
-    // appends never wait for the worker.
-    std::unique_ptr<PackedRow[]> take()
-    {
-        std::unique_lock lock(mutex);
-        if (ready.empty())
-            return newChunk<PackedRow>(kChunkRows);
-        auto chunk = std::move(ready.front());
-        ready.pop_front();
-        lock.unlock();
-        wake.notify_all();
-        return chunk;
-    }
-};
-
 void ReadingTable::addChunk()
 {
-    chunks_.push_back(ahead_ ? ahead_->take() : newChunk<PackedRow>(kChunkRows));
-}
-
-void ReadingTable::beginBulkAppend()
-{
-    if (ahead_)
-        return;
-    try {
-        ahead_ = std::make_unique<ChunkAhead>();
-    } catch (const std::system_error&) {
-        // No thread: the pages come at the appends.
-    }
-}
-
-void ReadingTable::endBulkAppend()
-{
-    ahead_.reset();  // stops the worker; chunks made resident but not reached are freed
+    // Not zeroed: every append sets each field a reader looks at.
+    chunks_.push_back(std::make_unique_for_overwrite<PackedRow[]>(kChunkRows));
 }
 
 void ReadingTable::append(const TableRow& in)

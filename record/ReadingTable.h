@@ -120,12 +120,6 @@ public:
     std::size_t textIdCount(Field field) const { return dictionary(field).texts.size(); }
     std::string_view textOfId(Field field, uint32_t id) const { return dictionary(field).at(id); }
 
-    // A load's many appends: from begin to end, the memory of the next chunk of rows
-    // is made resident on another thread while rows go into the current one, so that
-    // the appends do not wait for it page by page. end() is implied by destruction.
-    void beginBulkAppend();
-    void endBulkAppend();
-
     // Empties rows and the change log.
     void clear();
     // Advanced whenever rows go other than by an append (emptied, swapped, assigned), so
@@ -173,7 +167,6 @@ private:
         return row;
     }
     void addChunk();
-    struct ChunkAhead;
     const PackedRow& at(std::size_t index) const { return chunks_[index / kChunkRows][index % kChunkRows]; }
     const Dictionary& dictionary(Field field) const
     {
@@ -184,7 +177,6 @@ private:
     std::size_t size_ = 0;
     std::size_t loggedCount_ = 0;
     Dictionary modes_, units_, ranges_;
-    std::unique_ptr<ChunkAhead> ahead_;  // during a bulk append only
     // A move into a table advances it past both tables' values, so that both sides of
     // a swap read as replaced.
     struct Generation {

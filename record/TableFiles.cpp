@@ -34,18 +34,6 @@ bool readFile(const std::string& fileName, Reader& reader, std::size_t firstWind
     }
 }
 
-// A load is one bulk append to its table.
-class BulkAppend {
-public:
-    explicit BulkAppend(ReadingTable& table) : table_(table) { table_.beginBulkAppend(); }
-    BulkAppend(const BulkAppend&) = delete;
-    BulkAppend& operator=(const BulkAppend&) = delete;
-    ~BulkAppend() { table_.endBulkAppend(); }
-
-private:
-    ReadingTable& table_;
-};
-
 } // namespace
 
 TableFileFormat tableFileFormat(std::string_view fileName)
@@ -102,17 +90,13 @@ bool LoadTableFile(const std::string& fileName, ReadingTable& table, bool emptyF
             // Read into a fresh table so that a failure leaves the rows as they were.
             ReadingTable fresh;
             XmlPacketReader reader(fresh);
-            {
-                const BulkAppend bulk(fresh);
-                loaded = readFile(fileName, reader, kFirstWindowSize);
-            }
+            loaded = readFile(fileName, reader, kFirstWindowSize);
             if (loaded)
                 table.swap(fresh);
         } else {
             if (emptyFirst)
                 table.clear();
             TextTableReader reader(table, options.longTimeFormat);
-            const BulkAppend bulk(table);
             loaded = readFile(fileName, reader);
         }
     } catch (const std::bad_alloc&) {

@@ -111,10 +111,10 @@ void SplitLine(std::string_view text, char separator, std::vector<std::string>& 
     });
 }
 
-bool writeTextTable(const ReadingTable& table, const std::vector<std::string>& titles,
-                    std::string_view longTimeFormat, const ByteSink& sink)
+namespace {
+
+bool putHeader(BlockWriter& out, const std::vector<std::string>& titles)
 {
-    BlockWriter out(sink);
     std::string header;
     for (const std::string& title : titles) {
         header += title;
@@ -126,65 +126,112 @@ bool writeTextTable(const ReadingTable& table, const std::vector<std::string>& t
     if (!out.reserve(header.size()))
         return false;
     out.put(header);
+    return true;
+}
 
-    // DC/AC, Unit and Auto repeat from row to row: each distinct text is trimmed once,
-    // DC/AC ready to be copied with the tabs around it, Unit and Auto as one piece
-    // with the line end for the pair of them last seen.
-    std::array<std::vector<std::string>, 3> interned;
-    for (std::size_t k = 0; k < interned.size(); ++k) {
-        const Field field = ReadingTable::kInternedFields[k];
-        interned[k].resize(table.textIdCount(field));
-        for (uint32_t id = 0; id < interned[k].size(); ++id)
-            interned[k][id] = fieldText(table.textOfId(field, id));
+// DC/AC, Unit and Auto repeat from row to row: each distinct text is trimmed once,
+// DC/AC ready to be copied with the tabs around it, Unit and Auto as one piece with
+// the line end for the pair of them last seen.
+class RepeatedTexts {
+public:
+    explicit RepeatedTexts(const ReadingTable& table)
+    {
+        for (std::size_t k = 0; k < interned_.size(); ++k) {
+            const Field field = ReadingTable::kInternedFields[k];
+            interned_[k].resize(table.textIdCount(field));
+            for (uint32_t id = 0; id < interned_[k].size(); ++id)
+                interned_[k][id] = fieldText(table.textOfId(field, id));
+        }
+        modes_.resize(interned_[0].size());
+        for (std::size_t id = 0; id < modes_.size(); ++id)
+            modes_[id].set("\t" + interned_[0][id] + "\t");
     }
-    std::vector<PaddedPiece> modes(interned[0].size());
-    for (std::size_t id = 0; id < modes.size(); ++id)
-        modes[id].set("\t" + interned[0][id] + "\t");
-    PaddedPiece tail;
-    uint32_t tailUnit = 0, tailRange = 0;
-    bool tailSet = false;
+    // DC/AC with the tabs around it.
+    const PaddedPiece& mode(const ReadingTable::RowFields& row) const { return modes_[row.textIds[0]]; }
+    // Unit and Auto with the tab between them and the line end.
+    const PaddedPiece& tail(const ReadingTable::RowFields& row)
+    {
+        if (!tailSet_ || row.textIds[1] != tailUnit_ || row.textIds[2] != tailRange_) {
+            tailUnit_ = row.textIds[1];
+            tailRange_ = row.textIds[2];
+            tailSet_ = true;
+            tail_.set("\t" + interned_[1][tailUnit_] + "\t" + interned_[2][tailRange_] + "\r\n");
+        }
+        return tail_;
+    }
 
-    const TimeOfDayFormat timeFormat(longTimeFormat);
-    const PaddedPiece nullTime("\tNULL");
-    int32_t lastSecond = -1;
-    std::string timeBuffer(1 + timeFormat.maxLength(), '\t');
-    PaddedPiece timeText;  // the Time field with the tab that leads it
-    const PaddedPiece* time = &nullTime;
-    std::string blankedValue;
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        const ReadingTable::RowFields row = table.fields(i);
+private:
+    std::array<std::vector<std::string>, 3> interned_;
+    std::vector<PaddedPiece> modes_;
+    PaddedPiece tail_;
+    uint32_t tailUnit_ = 0, tailRange_ = 0;
+    bool tailSet_ = false;
+};
+
+// The Time field with the tab that leads it, formatted once a second of the table.
+class TimeColumn {
+public:
+    explicit TimeColumn(std::string_view longTimeFormat)
+        : format_(longTimeFormat), buffer_(1 + format_.maxLength(), '\t')
+    {
+    }
+    TimeColumn(const TimeColumn&) = delete;  // time_ may point into it
+    TimeColumn& operator=(const TimeColumn&) = delete;
+    const PaddedPiece& of(const ReadingTable::RowFields& row)
+    {
         if (!row.hasTime) {
-            time = &nullTime;
-            lastSecond = -1;
-        } else if (row.timeMs / 1000 != lastSecond) {  // the text shows whole seconds only
-            const std::size_t length = timeFormat.formatTo(timeBuffer.data() + 1, row.timeMs);
-            const std::string_view trimmed = trim(std::string_view(timeBuffer.data() + 1, length));
+            time_ = &nullTime_;
+            lastSecond_ = -1;
+        } else if (row.timeMs / 1000 != lastSecond_) {  // the text shows whole seconds only
+            const std::size_t length = format_.formatTo(buffer_.data() + 1, row.timeMs);
+            const std::string_view trimmed = trim(std::string_view(buffer_.data() + 1, length));
             if (trimmed.empty()) {
-                time = &nullTime;
+                time_ = &nullTime_;
             } else {
                 // The tab goes just before the trimmed text: in its own place or over a
                 // blank trimmed from the front.
-                const auto tab = static_cast<std::size_t>(trimmed.data() - timeBuffer.data()) - 1;
-                timeBuffer[tab] = '\t';
-                timeText.set(std::string_view(timeBuffer.data() + tab, trimmed.size() + 1));
-                time = &timeText;
+                const auto tab = static_cast<std::size_t>(trimmed.data() - buffer_.data()) - 1;
+                buffer_[tab] = '\t';
+                timeText_.set(std::string_view(buffer_.data() + tab, trimmed.size() + 1));
+                time_ = &timeText_;
             }
-            lastSecond = row.timeMs / 1000;
+            lastSecond_ = row.timeMs / 1000;
         }
-        if (!tailSet || row.textIds[1] != tailUnit || row.textIds[2] != tailRange) {
-            tailUnit = row.textIds[1];
-            tailRange = row.textIds[2];
-            tailSet = true;
-            tail.set("\t" + interned[1][tailUnit] + "\t" + interned[2][tailRange] + "\r\n");
-        }
-        const PaddedPiece& mode = modes[row.textIds[0]];
+        return *time_;
+    }
+
+private:
+    const TimeOfDayFormat format_;
+    const PaddedPiece nullTime_{"\tNULL"};
+    int32_t lastSecond_ = -1;
+    std::string buffer_;
+    PaddedPiece timeText_;
+    const PaddedPiece* time_ = &nullTime_;
+};
+
+} // namespace
+
+bool writeTextTable(const ReadingTable& table, const std::vector<std::string>& titles,
+                    std::string_view longTimeFormat, const ByteSink& sink)
+{
+    BlockWriter out(sink);
+    if (!putHeader(out, titles))
+        return false;
+    RepeatedTexts texts(table);
+    TimeColumn times(longTimeFormat);
+    std::string blankedValue;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const ReadingTable::RowFields row = table.fields(i);
+        const PaddedPiece& time = times.of(row);
+        const PaddedPiece& tail = texts.tail(row);
+        const PaddedPiece& mode = texts.mode(row);
         // No, Time, DC/AC with its tabs, Value (at most 20 characters or NULL), then
         // Unit, Auto and the line end; each padded piece may be copied past its end.
-        if (!out.reserve(20 + time->room() + mode.room() + kTextFieldWidth + tail.room()))
+        if (!out.reserve(20 + time.room() + mode.room() + kTextFieldWidth + tail.room()))
             return false;
         if (row.hasNo)
             out.putNumber(row.no);
-        out.putPadded(*time);
+        out.putPadded(time);
         out.putPadded(mode);
         out.putShort(orNull(blankedControls(trim(row.value), blankedValue)));
         out.putPadded(tail);

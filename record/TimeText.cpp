@@ -78,6 +78,102 @@ bool readNumber(std::string_view text, std::size_t& pos, int maxDigits, int& val
     return digits > 0;
 }
 
+// The parts of HH:MM:SS when text is eight bytes of that shape, whatever the values.
+bool savedClockParts(std::string_view text, unsigned& hour, unsigned& minute, unsigned& second)
+{
+    if (text.size() != 8 || text[2] != ':' || text[5] != ':')
+        return false;
+    unsigned d[8];
+    for (std::size_t k = 0; k < 8; ++k)
+        d[k] = static_cast<unsigned>(static_cast<unsigned char>(text[k])) - '0';
+    if (d[0] > 9 || d[1] > 9 || d[3] > 9 || d[4] > 9 || d[6] > 9 || d[7] > 9)
+        return false;
+    hour = d[0] * 10 + d[1];
+    minute = d[3] * 10 + d[4];
+    second = d[6] * 10 + d[7];
+    return true;
+}
+
+// What a parse has read of a time of day so far.
+struct ClockReading {
+    int hour = 0, minute = 0, second = 0;
+    bool twelveHour = false;
+    std::optional<bool> pm;
+
+    int32_t ms() const
+    {
+        int h = hour;
+        if (twelveHour) {
+            h %= 12;
+            if (pm.value_or(false))
+                h += 12;
+        }
+        return (h * 3600 + minute * 60 + second) * 1000;
+    }
+};
+
+// A byte of the format other than a conversion, at pos; a blank in the format matches
+// any run of blanks.
+bool matchLiteral(char c, std::string_view text, std::size_t& pos)
+{
+    if (c == ' ') {
+        while (pos < text.size() && text[pos] == ' ')
+            ++pos;
+        return true;
+    }
+    if (pos >= text.size() || text[pos] != c)
+        return false;
+    ++pos;
+    return true;
+}
+
+// The AM or PM word at pos: the longer word first, in case the shorter one begins it.
+bool readDayHalf(std::string_view text, std::size_t& pos, const std::string& am, const std::string& pm,
+                 std::optional<bool>& isPm)
+{
+    const std::string_view rest = text.substr(pos);
+    const bool pmFirst = pm.size() > am.size();
+    const std::string& longer = pmFirst ? pm : am;
+    const std::string& shorter = pmFirst ? am : pm;
+    if (startsWithWord(rest, longer)) {
+        isPm = pmFirst;
+        pos += longer.size();
+    } else if (startsWithWord(rest, shorter)) {
+        isPm = !pmFirst;
+        pos += shorter.size();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The text of one conversion of the format at pos; conversions that a time of day
+// does not show read nothing.
+bool readConversion(char c, std::string_view text, std::size_t& pos, const std::string& am, const std::string& pm,
+                    ClockReading& clock)
+{
+    switch (c) {
+    case 'H':
+    case 'k': return readNumber(text, pos, 2, clock.hour) && clock.hour < 24;
+    case 'I':
+    case 'l': {
+        const bool ok = readNumber(text, pos, 2, clock.hour) && clock.hour >= 1 && clock.hour <= 12;
+        clock.twelveHour = true;
+        return ok;
+    }
+    case 'M': return readNumber(text, pos, 2, clock.minute) && clock.minute < 60;
+    case 'S': return readNumber(text, pos, 2, clock.second) && clock.second < 60;
+    case 'p':
+    case 'P': return readDayHalf(text, pos, am, pm, clock.pm);
+    case '%': {
+        const bool ok = pos < text.size() && text[pos] == '%';
+        ++pos;
+        return ok;
+    }
+    default: return true;
+    }
+}
+
 } // namespace
 
 TimeOfDayFormat::TimeOfDayFormat(std::string_view longTimeFormat)
@@ -194,83 +290,26 @@ std::optional<int32_t> TimeOfDayFormat::parse(std::string_view text) const
 
 bool TimeOfDayFormat::parse(std::string_view text, int32_t& ms) const
 {
-    if (twentyFourHour_ && text.size() == 8 && text[2] == ':' && text[5] == ':') {
+    unsigned hour = 0, minute = 0, second = 0;
+    if (twentyFourHour_ && savedClockParts(text, hour, minute, second)) {
         // HH:MM:SS as a save writes it, read at once; any other text takes the way below.
-        unsigned d[8];
-        for (std::size_t k = 0; k < 8; ++k)
-            d[k] = static_cast<unsigned>(static_cast<unsigned char>(text[k])) - '0';
-        if (d[0] <= 9 && d[1] <= 9 && d[3] <= 9 && d[4] <= 9 && d[6] <= 9 && d[7] <= 9) {
-            const unsigned hour = d[0] * 10 + d[1], minute = d[3] * 10 + d[4], second = d[6] * 10 + d[7];
-            if (hour >= 24 || minute >= 60 || second >= 60)
-                return false;
-            ms = static_cast<int32_t>((hour * 3600 + minute * 60 + second) * 1000);
-            return true;
-        }
+        if (hour >= 24 || minute >= 60 || second >= 60)
+            return false;
+        ms = static_cast<int32_t>((hour * 3600 + minute * 60 + second) * 1000);
+        return true;
     }
     const std::string& format = expanded_;
-    int hour = 0, minute = 0, second = 0;
-    bool twelveHour = false;
-    std::optional<bool> pm;
+    ClockReading clock;
     std::size_t pos = 0;
     for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format[i] != '%' || i + 1 >= format.size()) {
-            if (format[i] == ' ') {  // a blank in the format matches any run of blanks
-                while (pos < text.size() && text[pos] == ' ')
-                    ++pos;
-                continue;
-            }
-            if (pos >= text.size() || text[pos] != format[i])
-                return false;
-            ++pos;
-            continue;
-        }
-        const char c = format[++i];
-        bool ok = true;
-        switch (c) {
-        case 'H':
-        case 'k': ok = readNumber(text, pos, 2, hour) && hour < 24; break;
-        case 'I':
-        case 'l':
-            ok = readNumber(text, pos, 2, hour) && hour >= 1 && hour <= 12;
-            twelveHour = true;
-            break;
-        case 'M': ok = readNumber(text, pos, 2, minute) && minute < 60; break;
-        case 'S': ok = readNumber(text, pos, 2, second) && second < 60; break;
-        case 'p':
-        case 'P': {
-            // The longer word first, in case the shorter one begins it.
-            const std::string_view rest = text.substr(pos);
-            const bool pmFirst = pm_.size() > am_.size();
-            const std::string& longer = pmFirst ? pm_ : am_;
-            const std::string& shorter = pmFirst ? am_ : pm_;
-            if (startsWithWord(rest, longer)) {
-                pm = pmFirst;
-                pos += longer.size();
-            } else if (startsWithWord(rest, shorter)) {
-                pm = !pmFirst;
-                pos += shorter.size();
-            } else {
-                ok = false;
-            }
-            break;
-        }
-        case '%':
-            ok = pos < text.size() && text[pos] == '%';
-            ++pos;
-            break;
-        default: break;
-        }
-        if (!ok)
+        const bool conversion = format[i] == '%' && i + 1 < format.size();
+        if (!(conversion ? readConversion(format[++i], text, pos, am_, pm_, clock)
+                         : matchLiteral(format[i], text, pos)))
             return false;
     }
     if (pos != text.size())
         return false;
-    if (twelveHour) {
-        hour %= 12;
-        if (pm.value_or(false))
-            hour += 12;
-    }
-    ms = (hour * 3600 + minute * 60 + second) * 1000;
+    ms = clock.ms();
     return true;
 }
 

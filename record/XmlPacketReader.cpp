@@ -68,66 +68,79 @@ constexpr std::array<uint8_t, 256> kValueClass = [] {
 
 enum class Scan { Item, Space, NeedMore, Bad };
 
+// Raw tab, CR and LF inside a value read as blanks.
+bool readsAsBlank(char c) { return c == '\t' || c == '\r' || c == '\n'; }
+
+bool digitValue(char d, bool hex, unsigned& digit)
+{
+    if (d >= '0' && d <= '9') digit = static_cast<unsigned>(d - '0');
+    else if (hex && d >= 'a' && d <= 'f') digit = static_cast<unsigned>(d - 'a' + 10);
+    else if (hex && d >= 'A' && d <= 'F') digit = static_cast<unsigned>(d - 'A' + 10);
+    else return false;
+    return true;
+}
+
+// The character of a reference's number, decimal or with x hexadecimal ("65", "x41").
+bool referencedCharacter(std::string_view number, char& c)
+{
+    const bool hex = number[0] == 'x';
+    const std::string_view digits = number.substr(hex ? 1 : 0);
+    if (digits.empty())
+        return false;
+    unsigned value = 0;
+    for (const char d : digits) {
+        unsigned digit;
+        if (!digitValue(d, hex, digit))
+            return false;
+        value = value * (hex ? 16 : 10) + digit;
+        if (value > 255)
+            return false;  // the texts are 8-bit
+    }
+    if (value == 0)
+        return false;
+    c = static_cast<char>(value);
+    return true;
+}
+
+// The character an escape names (the text between & and ;).
+bool escapedCharacter(std::string_view name, char& c)
+{
+    if (name == "lt") c = '<';
+    else if (name == "gt") c = '>';
+    else if (name == "amp") c = '&';
+    else if (name == "apos") c = '\'';
+    else if (name == "quot") c = '"';
+    else if (name.size() >= 2 && name[0] == '#') return referencedCharacter(name.substr(1), c);
+    else return false;  // no other entity exists in a packet
+    return true;
+}
+
 // Decodes escapes and character references; raw tab, CR and LF read as blanks.
 // out views raw itself when there is nothing to decode, else scratch.
 bool unescape(const Attribute& attribute, std::string& scratch, std::string_view& out)
 {
     const std::string_view raw = attribute.value();
-    if (attribute.plain) {
-        out = raw;
-        return true;
-    }
     std::size_t i = 0;
-    while (i < raw.size() && raw[i] != '&' && raw[i] != '\t' && raw[i] != '\r' && raw[i] != '\n')
+    while (!attribute.plain && i < raw.size() && raw[i] != '&' && !readsAsBlank(raw[i]))
         ++i;
-    if (i == raw.size()) {
+    if (attribute.plain || i == raw.size()) {
         out = raw;
         return true;
     }
     scratch.assign(raw.substr(0, i));
     while (i < raw.size()) {
         const char c = raw[i];
-        if (c == '\t' || c == '\r' || c == '\n') {
-            scratch += ' ';
-            ++i;
-            continue;
-        }
         if (c != '&') {
-            scratch += c;
+            scratch += readsAsBlank(c) ? ' ' : c;
             ++i;
             continue;
         }
         const auto semicolon = raw.find(';', i);
-        if (semicolon == std::string_view::npos || semicolon - i > 10)
+        char decoded = 0;
+        if (semicolon == std::string_view::npos || semicolon - i > 10 ||
+            !escapedCharacter(raw.substr(i + 1, semicolon - i - 1), decoded))
             return false;
-        const std::string_view name = raw.substr(i + 1, semicolon - i - 1);
-        if (name == "lt") scratch += '<';
-        else if (name == "gt") scratch += '>';
-        else if (name == "amp") scratch += '&';
-        else if (name == "apos") scratch += '\'';
-        else if (name == "quot") scratch += '"';
-        else if (name.size() >= 2 && name[0] == '#') {
-            const bool hex = name[1] == 'x';
-            const std::string_view digits = name.substr(hex ? 2 : 1);
-            if (digits.empty())
-                return false;
-            unsigned value = 0;
-            for (const char d : digits) {
-                unsigned digit;
-                if (d >= '0' && d <= '9') digit = static_cast<unsigned>(d - '0');
-                else if (hex && d >= 'a' && d <= 'f') digit = static_cast<unsigned>(d - 'a' + 10);
-                else if (hex && d >= 'A' && d <= 'F') digit = static_cast<unsigned>(d - 'A' + 10);
-                else return false;
-                value = value * (hex ? 16 : 10) + digit;
-                if (value > 255)
-                    return false;  // the texts are 8-bit
-            }
-            if (value == 0)
-                return false;
-            scratch += static_cast<char>(value);
-        } else {
-            return false;  // no other entity exists in a packet
-        }
+        scratch += decoded;
         i = semicolon + 1;
     }
     out = scratch;
@@ -287,6 +300,24 @@ bool XmlPacketReader::scanAvailable(std::string_view data, bool atEnd)
     return true;
 }
 
+namespace {
+
+bool attributeGivenTwice(const PacketTag& tag)
+{
+    for (std::size_t i = 0; i < tag.count; ++i)
+        for (std::size_t k = i + 1; k < tag.count; ++k)
+            if (tag.attributes[i].name() == tag.attributes[k].name())
+                return true;
+    return false;
+}
+
+bool isTag(const PacketTag& tag, PacketTag::Kind kind, std::string_view name)
+{
+    return tag.kind == kind && tag.name == name;
+}
+
+} // namespace
+
 bool XmlPacketReader::take(const PacketTag& tag)
 {
     if (!awaitEnd_.empty()) {
@@ -296,16 +327,8 @@ bool XmlPacketReader::take(const PacketTag& tag)
         return true;
     }
     const bool opens = tag.kind == PacketTag::Start || tag.kind == PacketTag::Empty;
-    if (opens && tag.name != "ROW")  // a ROW finds a field given twice by itself
-        for (std::size_t i = 0; i < tag.count; ++i)
-            for (std::size_t k = i + 1; k < tag.count; ++k)
-                if (tag.attributes[i].name() == tag.attributes[k].name())
-                    return fail("an attribute given twice");
-    auto is = [&](PacketTag::Kind kind, std::string_view name) { return tag.kind == kind && tag.name == name; };
-    auto emptyElement = [&](std::string_view name) {
-        if (tag.kind == PacketTag::Start)
-            awaitEnd_ = name;
-    };
+    if (opens && tag.name != "ROW" && attributeGivenTwice(tag))  // a ROW finds a field given twice by itself
+        return fail("an attribute given twice");
     switch (state_) {
     case State::Start:
     case State::Prolog:
@@ -313,77 +336,75 @@ bool XmlPacketReader::take(const PacketTag& tag)
             state_ = State::Prolog;
             return true;
         }
-        if (is(PacketTag::Start, "DATAPACKET")) {
-            state_ = State::InPacket;
-            return true;
-        }
-        return fail("expected <DATAPACKET>");
+        return expect(isTag(tag, PacketTag::Start, "DATAPACKET"), State::InPacket, "expected <DATAPACKET>");
     case State::InPacket:
-        if (is(PacketTag::Start, "METADATA")) {
-            state_ = State::InMetadata;
-            return true;
-        }
-        return fail("expected <METADATA>");
+        return expect(isTag(tag, PacketTag::Start, "METADATA"), State::InMetadata, "expected <METADATA>");
     case State::InMetadata:
-        if (is(PacketTag::Start, "FIELDS")) {
-            state_ = State::InFields;
-            return true;
-        }
-        return fail("expected <FIELDS>");
-    case State::InFields:
-        if (opens && tag.name == "FIELD") {
-            emptyElement("FIELD");
-            return takeField(tag);
-        }
-        if (is(PacketTag::End, "FIELDS")) {
-            if (fieldsSeen_ != (1u << kFieldCount) - 1)
-                return fail("the packet does not hold the six fields");
-            state_ = State::AfterFields;
-            return true;
-        }
-        return fail("expected <FIELD> or </FIELDS>");
+        return expect(isTag(tag, PacketTag::Start, "FIELDS"), State::InFields, "expected <FIELDS>");
+    case State::InFields: return takeInFields(tag, opens);
     case State::AfterFields:
         if (opens && tag.name == "PARAMS") {
-            emptyElement("PARAMS");
+            awaitEndOf(tag);
             state_ = State::AfterParams;
             return takeParams(tag);
         }
         [[fallthrough]];
     case State::AfterParams:
-        if (is(PacketTag::End, "METADATA")) {
-            state_ = State::AfterMetadata;
-            return true;
-        }
-        return fail("expected </METADATA>");
+        return expect(isTag(tag, PacketTag::End, "METADATA"), State::AfterMetadata, "expected </METADATA>");
     case State::AfterMetadata:
-        if (is(PacketTag::Start, "ROWDATA")) {
-            state_ = State::InRowData;
-            return true;
-        }
-        if (is(PacketTag::Empty, "ROWDATA")) {
+        if (isTag(tag, PacketTag::Empty, "ROWDATA")) {
             state_ = State::AfterRowData;
             return true;
         }
-        return fail("expected <ROWDATA>");
-    case State::InRowData:
-        if (opens && tag.name == "ROW") {
-            emptyElement("ROW");
-            return takeRow(tag);
-        }
-        if (is(PacketTag::End, "ROWDATA")) {
-            state_ = State::AfterRowData;
-            return true;
-        }
-        return fail("expected <ROW> or </ROWDATA>");
+        return expect(isTag(tag, PacketTag::Start, "ROWDATA"), State::InRowData, "expected <ROWDATA>");
+    case State::InRowData: return takeInRowData(tag, opens);
     case State::AfterRowData:
-        if (is(PacketTag::End, "DATAPACKET")) {
-            state_ = State::Done;
-            return true;
-        }
-        return fail("expected </DATAPACKET>");
+        return expect(isTag(tag, PacketTag::End, "DATAPACKET"), State::Done, "expected </DATAPACKET>");
     case State::Done: return fail("markup after the packet");
     }
     return fail("unexpected markup");
+}
+
+bool XmlPacketReader::expect(bool expected, State next, const char* failure)
+{
+    if (!expected)
+        return fail(failure);
+    state_ = next;
+    return true;
+}
+
+void XmlPacketReader::awaitEndOf(const PacketTag& tag)
+{
+    if (tag.kind == PacketTag::Start)
+        awaitEnd_ = tag.name;
+}
+
+bool XmlPacketReader::takeInFields(const PacketTag& tag, bool opens)
+{
+    if (opens && tag.name == "FIELD") {
+        awaitEndOf(tag);
+        return takeField(tag);
+    }
+    if (isTag(tag, PacketTag::End, "FIELDS")) {
+        if (fieldsSeen_ != (1u << kFieldCount) - 1)
+            return fail("the packet does not hold the six fields");
+        state_ = State::AfterFields;
+        return true;
+    }
+    return fail("expected <FIELD> or </FIELDS>");
+}
+
+bool XmlPacketReader::takeInRowData(const PacketTag& tag, bool opens)
+{
+    if (opens && tag.name == "ROW") {
+        awaitEndOf(tag);
+        return takeRow(tag);
+    }
+    if (isTag(tag, PacketTag::End, "ROWDATA")) {
+        state_ = State::AfterRowData;
+        return true;
+    }
+    return fail("expected <ROW> or </ROWDATA>");
 }
 
 bool XmlPacketReader::takeField(const PacketTag& tag)
@@ -505,65 +526,81 @@ void XmlPacketReader::appendRow(bool logged, uint8_t seen, int32_t no, int32_t t
     table_.append(row);
 }
 
-std::size_t XmlPacketReader::takeWrittenRow(const char* p, const char* const end)
+namespace {
+
+// The end of a value written by this system: its closing quote; nullptr when it
+// needs decoding, holds a < or runs past the data.
+inline const char* writtenValueEnd(const char* v, const char* const end)
 {
-    const char* const start = p;
-    constexpr std::string_view open = "<ROW";
-    if (static_cast<std::size_t>(end - p) < open.size() || std::memcmp(p, open.data(), open.size()) != 0)
-        return 0;
-    p += open.size();
-    // A value up to its closing quote; nullptr when it needs decoding, holds a < or
-    // runs past the data.
-    auto valueEnd = [end](const char* v) -> const char* {
-        if constexpr (std::endian::native == std::endian::little) {
-            // Eight bytes at a time: the lowest flagged byte is the first quote, &, <
-            // or control character (the flags above it may be false).
-            constexpr uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
-            auto zeroByte = [](uint64_t x) { return (x - ones) & ~x & highs; };
-            while (end - v >= 8) {
-                uint64_t x;
-                std::memcpy(&x, v, 8);
-                const uint64_t flags = zeroByte(x ^ (ones * '"')) | zeroByte(x ^ (ones * '&')) |
-                                       zeroByte(x ^ (ones * '<')) | ((x - ones * 0x0E) & ~x & highs);
-                if (flags != 0) {
-                    const char* const first = v + std::countr_zero(flags) / 8;
-                    return *first == '"' ? first : nullptr;
-                }
-                v += 8;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Eight bytes at a time: the lowest flagged byte is the first quote, &, <
+        // or control character (the flags above it may be false).
+        constexpr uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+        auto zeroByte = [](uint64_t x) { return (x - ones) & ~x & highs; };
+        while (end - v >= 8) {
+            uint64_t x;
+            std::memcpy(&x, v, 8);
+            const uint64_t flags = zeroByte(x ^ (ones * '"')) | zeroByte(x ^ (ones * '&')) |
+                                   zeroByte(x ^ (ones * '<')) | ((x - ones * 0x0E) & ~x & highs);
+            if (flags != 0) {
+                const char* const first = v + std::countr_zero(flags) / 8;
+                return *first == '"' ? first : nullptr;
             }
+            v += 8;
         }
-        for (; v < end; ++v) {
-            const uint8_t c = kValueClass[static_cast<unsigned char>(*v)];
-            if (c == DoubleQuote)
-                return v;
-            if (c == Decode || c == Less)
-                return nullptr;
-        }
-        return nullptr;
-    };
-    bool logged = false;
-    constexpr std::string_view rowState = " RowState=\"";
-    if (static_cast<std::size_t>(end - p) >= rowState.size() &&
-        std::memcmp(p, rowState.data(), rowState.size()) == 0) {
-        const char* const v = p + rowState.size();
-        const char* const close = valueEnd(v);
-        if (!close || !unsignedNumber(std::string_view(v, static_cast<std::size_t>(close - v))))
-            return 0;
-        logged = true;
-        p = close + 1;
     }
+    for (; v < end; ++v) {
+        const uint8_t c = kValueClass[static_cast<unsigned char>(*v)];
+        if (c == DoubleQuote)
+            return v;
+        if (c == Decode || c == Less)
+            return nullptr;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// A ROW being read in the form writeXmlPacket gives it: where the read stands and
+// the fields found so far. bad: an attribute stood there but not in the written form.
+struct WrittenRow {
+    const char* p;
+    const char* const end;
+    bool bad = false;
+    bool logged = false;
     uint8_t seen = 0;
     int32_t no = 0, time = 0;
     std::string_view texts[4];
-    // ` <field name>="value"` of field index if it stands at p: false when it does but
-    // its value is not in the written form. The names are constants here, so that
-    // each comparison is a fixed-size one.
-    bool bad = false;
-    auto attribute = [&](std::string_view lead, std::size_t index) {
-        if (bad || static_cast<std::size_t>(end - p) < lead.size() || std::memcmp(p, lead.data(), lead.size()) != 0)
+
+    WrittenRow(const char* from, const char* to) : p(from), end(to) {}
+    bool startsWith(std::string_view lead) const
+    {
+        return static_cast<std::size_t>(end - p) >= lead.size() && std::memcmp(p, lead.data(), lead.size()) == 0;
+    }
+    bool atRowEnd() const { return end - p >= 2 && p[0] == '/' && p[1] == '>'; }
+    // The RowState that a logged row starts with, when it stands at p; false when it
+    // does but is not in the written form.
+    bool takeRowState()
+    {
+        constexpr std::string_view rowState = " RowState=\"";
+        if (!startsWith(rowState))
+            return true;
+        const char* const v = p + rowState.size();
+        const char* const close = writtenValueEnd(v, end);
+        if (!close || !unsignedNumber(std::string_view(v, static_cast<std::size_t>(close - v))))
+            return false;
+        logged = true;
+        p = close + 1;
+        return true;
+    }
+    // ` <field name>="value"` of field index if it stands at p. The names are
+    // constants here, so that each comparison is a fixed-size one.
+    void attribute(std::string_view lead, std::size_t index)
+    {
+        if (bad || !startsWith(lead))
             return;
         const char* const v = p + lead.size();
-        const char* const close = valueEnd(v);
+        const char* const close = writtenValueEnd(v, end);
         if (!close) {
             bad = true;
             return;
@@ -580,93 +617,99 @@ std::size_t XmlPacketReader::takeWrittenRow(const char* p, const char* const end
             texts[index - 2] = value;
         seen = static_cast<uint8_t>(seen | (1u << index));
         p = close + 1;
-    };
-    attribute(" No=\"", 0);
-    attribute(" Time=\"", 1);
+    }
+    // The bytes at p are those of span, a span of the row before that was found valid.
+    bool repeats(const std::string& span) const { return !bad && !span.empty() && startsWith(span); }
+
     // DC/AC, and Unit and Auto with the end of the row, mostly repeat the row before
     // byte for byte: compared as whole spans first, scanned only when they differ. A
     // span is kept only as it was found valid, so equal bytes are valid as well.
-    auto repeats = [&](const std::string& span) {
-        return !bad && !span.empty() && static_cast<std::size_t>(end - p) >= span.size() &&
-               std::memcmp(p, span.data(), span.size()) == 0;
-    };
-    constexpr std::string_view modeLead = " DC/AC=\"";
-    if (repeats(lastMode_)) {
-        texts[0] = std::string_view(p + modeLead.size(), lastMode_.size() - modeLead.size() - 1);
-        seen = static_cast<uint8_t>(seen | (1u << 2));
-        p += lastMode_.size();
-    } else {
+    void mode(std::string& lastMode)
+    {
+        constexpr std::string_view modeLead = " DC/AC=\"";
+        if (repeats(lastMode)) {
+            texts[0] = std::string_view(p + modeLead.size(), lastMode.size() - modeLead.size() - 1);
+            seen = static_cast<uint8_t>(seen | (1u << 2));
+            p += lastMode.size();
+            return;
+        }
         const char* const modeStart = p;
         attribute(modeLead, 2);
         if (!bad)
-            lastMode_.assign(modeStart, static_cast<std::size_t>(p - modeStart));
+            lastMode.assign(modeStart, static_cast<std::size_t>(p - modeStart));
     }
-    attribute(" Value=\"", 3);
-    if (repeats(lastTail_)) {
-        texts[2] = std::string_view(p + lastTail_.unitAt, lastTail_.unitSize);
-        texts[3] = std::string_view(p + lastTail_.autoAt, lastTail_.autoSize);
-        seen = static_cast<uint8_t>(seen | lastTail_.seen);
-        p += lastTail_.size() - 2;  // up to the row's end, checked below
-    } else {
+    void tail(XmlPacketReader::Tail& lastTail)
+    {
+        if (repeats(lastTail)) {
+            texts[2] = std::string_view(p + lastTail.unitAt, lastTail.unitSize);
+            texts[3] = std::string_view(p + lastTail.autoAt, lastTail.autoSize);
+            seen = static_cast<uint8_t>(seen | lastTail.seen);
+            p += lastTail.size() - 2;  // up to the row's end, checked by the caller
+            return;
+        }
         const char* const tailStart = p;
         const uint8_t before = seen;
         attribute(" Unit=\"", 4);
         attribute(" Auto=\"", 5);
-        if (!bad && end - p >= 2 && p[0] == '/' && p[1] == '>') {
-            lastTail_.assign(tailStart, static_cast<std::size_t>(p + 2 - tailStart));
-            lastTail_.seen = static_cast<uint8_t>(seen & ~before);
-            lastTail_.unitAt = texts[2].empty() ? 0 : static_cast<std::size_t>(texts[2].data() - tailStart);
-            lastTail_.unitSize = texts[2].size();
-            lastTail_.autoAt = texts[3].empty() ? 0 : static_cast<std::size_t>(texts[3].data() - tailStart);
-            lastTail_.autoSize = texts[3].size();
-        }
+        if (bad || !atRowEnd())
+            return;
+        lastTail.assign(tailStart, static_cast<std::size_t>(p + 2 - tailStart));
+        lastTail.seen = static_cast<uint8_t>(seen & ~before);
+        lastTail.unitAt = texts[2].empty() ? 0 : static_cast<std::size_t>(texts[2].data() - tailStart);
+        lastTail.unitSize = texts[2].size();
+        lastTail.autoAt = texts[3].empty() ? 0 : static_cast<std::size_t>(texts[3].data() - tailStart);
+        lastTail.autoSize = texts[3].size();
     }
-    if (bad)
+};
+
+std::size_t XmlPacketReader::takeWrittenRow(const char* const start, const char* const end)
+{
+    WrittenRow row(start, end);
+    if (!row.startsWith("<ROW"))
         return 0;
-    if (end - p < 2 || p[0] != '/' || p[1] != '>')
+    row.p += 4;
+    if (!row.takeRowState())
         return 0;
-    appendRow(logged, seen, no, time, texts);
-    return static_cast<std::size_t>(p + 2 - start);
+    row.attribute(" No=\"", 0);
+    row.attribute(" Time=\"", 1);
+    row.mode(lastMode_);
+    row.attribute(" Value=\"", 3);
+    row.tail(lastTail_);
+    if (row.bad || !row.atRowEnd())
+        return 0;
+    appendRow(row.logged, row.seen, row.no, row.time, row.texts);
+    return static_cast<std::size_t>(row.p + 2 - start);
 }
 
 namespace {
 
-Scan scanItem(std::string_view s, std::size_t& length, PacketTag& tag, std::string& why)
+void skipSpace(std::string_view s, std::size_t& i)
 {
-    if (s.empty())
+    while (i < s.size() && isSpace(s[i]))
+        ++i;
+}
+
+// The parts of a tag below each read one piece at s[i] and return Item when they
+// read it whole; otherwise what the item scan returns.
+
+// <?xml ...?>, the declaration; any other processing instruction fails.
+Scan scanDeclaration(std::string_view s, std::size_t& length, PacketTag& tag, std::string& why)
+{
+    const auto end = s.find("?>", 2);
+    if (end == std::string_view::npos)
         return Scan::NeedMore;
-    if (isSpace(s[0])) {
-        std::size_t n = 1;
-        while (n < s.size() && isSpace(s[n]))
-            ++n;
-        length = n;
-        return Scan::Space;
-    }
-    if (s[0] != '<') {
-        why = "text outside a tag";
+    if (s.size() < 6 || s.substr(2, 3) != "xml" || !isSpace(s[5])) {
+        why = "a processing instruction";
         return Scan::Bad;
     }
-    if (s.size() < 2)
-        return Scan::NeedMore;
-    tag.count = 0;
-    if (s[1] == '?') {
-        const auto end = s.find("?>", 2);
-        if (end == std::string_view::npos)
-            return Scan::NeedMore;
-        if (s.size() < 6 || s.substr(2, 3) != "xml" || !isSpace(s[5])) {
-            why = "a processing instruction";
-            return Scan::Bad;
-        }
-        tag.kind = PacketTag::Declaration;
-        length = end + 2;
-        return Scan::Item;
-    }
-    if (s[1] == '!') {
-        why = "a DOCTYPE, comment or CDATA section";
-        return Scan::Bad;
-    }
-    const bool closing = s[1] == '/';
-    std::size_t i = closing ? 2 : 1;
+    tag.kind = PacketTag::Declaration;
+    length = end + 2;
+    return Scan::Item;
+}
+
+// The element name; i moves past it.
+Scan scanTagName(std::string_view s, std::size_t& i, PacketTag& tag, std::string& why)
+{
     const std::size_t nameStart = i;
     if (i >= s.size())
         return Scan::NeedMore;
@@ -679,80 +722,136 @@ Scan scanItem(std::string_view s, std::size_t& length, PacketTag& tag, std::stri
     if (i >= s.size())
         return Scan::NeedMore;
     tag.name = s.substr(nameStart, i - nameStart);
+    return Scan::Item;
+}
+
+// ">" or "/>": the tag's end, its kind and length set.
+Scan scanTagEnd(std::string_view s, std::size_t i, bool closing, std::size_t& length, PacketTag& tag,
+                std::string& why)
+{
+    if (s[i] == '>') {
+        tag.kind = closing ? PacketTag::End : PacketTag::Start;
+        length = i + 1;
+        return Scan::Item;
+    }
+    if (i + 1 >= s.size())
+        return Scan::NeedMore;
+    if (s[i + 1] != '>') {
+        why = "a malformed tag";
+        return Scan::Bad;
+    }
+    tag.kind = PacketTag::Empty;
+    length = i + 2;
+    return Scan::Item;
+}
+
+// A value in quotes, the quote at s[i]: its size, and whether it has nothing to decode.
+Scan scanQuotedValue(std::string_view s, std::size_t i, std::size_t& valueSize, bool& plain, std::string& why)
+{
+    const char quote = s[i];
+    if (quote != '"' && quote != '\'') {
+        why = "an attribute value without quotes";
+        return Scan::Bad;
+    }
+    // Found with memchr: the one value that grows with the table is the change log.
+    const char* const valueStart = s.data() + i + 1;
+    const auto valueRoom = s.size() - i - 1;
+    const auto* valueEnd = static_cast<const char*>(std::memchr(valueStart, quote, valueRoom));
+    valueSize = valueEnd ? static_cast<std::size_t>(valueEnd - valueStart) : valueRoom;
+    auto holds = [&](char c) { return std::memchr(valueStart, c, valueSize) != nullptr; };
+    if (holds('<')) {
+        why = "a < inside an attribute value";
+        return Scan::Bad;
+    }
+    if (!valueEnd)
+        return Scan::NeedMore;
+    plain = !holds('&') && !holds('\t') && !holds('\r') && !holds('\n');
+    return Scan::Item;
+}
+
+// name="value" added to the tag's attributes; i moves past it.
+Scan scanAttribute(std::string_view s, std::size_t& i, PacketTag& tag, std::string& why)
+{
+    const std::size_t attributeStart = i;
+    while (i < s.size() && isAttributeNameChar(s[i]))
+        ++i;
+    const std::size_t nameEnd = i;
+    skipSpace(s, i);
+    if (i >= s.size())
+        return Scan::NeedMore;
+    if (s[i] != '=') {
+        why = "an attribute without a value";
+        return Scan::Bad;
+    }
+    ++i;
+    skipSpace(s, i);
+    if (i >= s.size())
+        return Scan::NeedMore;
+    std::size_t valueSize = 0;
+    bool plain = true;
+    if (const Scan value = scanQuotedValue(s, i, valueSize, plain, why); value != Scan::Item)
+        return value;
+    if (tag.count == kMaxAttributes) {
+        why = "too many attributes";
+        return Scan::Bad;
+    }
+    Attribute& attribute = tag.attributes[tag.count++];
+    attribute.nameData = s.data() + attributeStart;
+    attribute.nameSize = nameEnd - attributeStart;
+    attribute.valueData = s.data() + i + 1;
+    attribute.valueSize = valueSize;
+    attribute.plain = plain;
+    i += valueSize + 2;  // past the closing quote
+    return Scan::Item;
+}
+
+// A start, end or empty-element tag: its name, then attributes up to its end.
+Scan scanTag(std::string_view s, std::size_t& length, PacketTag& tag, std::string& why)
+{
+    const bool closing = s[1] == '/';
+    std::size_t i = closing ? 2 : 1;
+    if (const Scan name = scanTagName(s, i, tag, why); name != Scan::Item)
+        return name;
     for (;;) {
         const std::size_t beforeSpace = i;
-        while (i < s.size() && isSpace(s[i]))
-            ++i;
+        skipSpace(s, i);
         if (i >= s.size())
             return Scan::NeedMore;
-        if (s[i] == '>') {
-            tag.kind = closing ? PacketTag::End : PacketTag::Start;
-            length = i + 1;
-            return Scan::Item;
-        }
-        if (s[i] == '/' && !closing) {
-            if (i + 1 >= s.size())
-                return Scan::NeedMore;
-            if (s[i + 1] != '>') {
-                why = "a malformed tag";
-                return Scan::Bad;
-            }
-            tag.kind = PacketTag::Empty;
-            length = i + 2;
-            return Scan::Item;
-        }
+        if (s[i] == '>' || (s[i] == '/' && !closing))
+            return scanTagEnd(s, i, closing, length, tag, why);
         if (closing || i == beforeSpace || !isNameStart(s[i])) {
             why = "a malformed tag";
             return Scan::Bad;
         }
-        const std::size_t attributeStart = i;
-        while (i < s.size() && isAttributeNameChar(s[i]))
-            ++i;
-        const std::size_t nameEnd = i;
-        while (i < s.size() && isSpace(s[i]))
-            ++i;
-        if (i >= s.size())
-            return Scan::NeedMore;
-        if (s[i] != '=') {
-            why = "an attribute without a value";
-            return Scan::Bad;
-        }
-        ++i;
-        while (i < s.size() && isSpace(s[i]))
-            ++i;
-        if (i >= s.size())
-            return Scan::NeedMore;
-        const char quote = s[i];
-        if (quote != '"' && quote != '\'') {
-            why = "an attribute value without quotes";
-            return Scan::Bad;
-        }
-        // Found with memchr: the one value that grows with the table is the change log.
-        const char* const valueStart = s.data() + i + 1;
-        const auto valueRoom = s.size() - i - 1;
-        const auto* valueEnd = static_cast<const char*>(std::memchr(valueStart, quote, valueRoom));
-        const std::size_t valueSize = valueEnd ? static_cast<std::size_t>(valueEnd - valueStart) : valueRoom;
-        auto holds = [&](char c) { return std::memchr(valueStart, c, valueSize) != nullptr; };
-        if (holds('<')) {
-            why = "a < inside an attribute value";
-            return Scan::Bad;
-        }
-        if (!valueEnd)
-            return Scan::NeedMore;
-        const std::size_t close = i + 1 + valueSize;
-        const bool plain = !holds('&') && !holds('\t') && !holds('\r') && !holds('\n');
-        if (tag.count == kMaxAttributes) {
-            why = "too many attributes";
-            return Scan::Bad;
-        }
-        Attribute& attribute = tag.attributes[tag.count++];
-        attribute.nameData = s.data() + attributeStart;
-        attribute.nameSize = nameEnd - attributeStart;
-        attribute.valueData = s.data() + i + 1;
-        attribute.valueSize = close - i - 1;
-        attribute.plain = plain;
-        i = close + 1;
+        if (const Scan attribute = scanAttribute(s, i, tag, why); attribute != Scan::Item)
+            return attribute;
     }
+}
+
+Scan scanItem(std::string_view s, std::size_t& length, PacketTag& tag, std::string& why)
+{
+    if (s.empty())
+        return Scan::NeedMore;
+    if (isSpace(s[0])) {
+        std::size_t n = 1;
+        skipSpace(s, n);
+        length = n;
+        return Scan::Space;
+    }
+    if (s[0] != '<') {
+        why = "text outside a tag";
+        return Scan::Bad;
+    }
+    if (s.size() < 2)
+        return Scan::NeedMore;
+    tag.count = 0;
+    if (s[1] == '?')
+        return scanDeclaration(s, length, tag, why);
+    if (s[1] == '!') {
+        why = "a DOCTYPE, comment or CDATA section";
+        return Scan::Bad;
+    }
+    return scanTag(s, length, tag, why);
 }
 
 } // namespace

@@ -15,7 +15,8 @@
 
 namespace valdrin {
 
-struct PacketTag;  // one scanned tag, defined with the scanner
+struct PacketTag;   // one scanned tag, defined with the scanner
+struct WrittenRow;  // a ROW read in the written form, defined with its reader
 
 class XmlPacketReader {
 public:
@@ -39,8 +40,14 @@ private:
     bool scanAvailable(std::string_view data, bool atEnd);
     // A ROW in the form writeXmlPacket gives it, taken without the general scanner:
     // the bytes it took, 0 when the data there is anything else.
-    std::size_t takeWrittenRow(const char* p, const char* end);
+    std::size_t takeWrittenRow(const char* start, const char* end);
     bool take(const PacketTag& tag);
+    // To state next when the tag is the one expected here; else the failure.
+    bool expect(bool expected, State next, const char* failure);
+    // An element that must be empty: its start tag is followed by its end tag only.
+    void awaitEndOf(const PacketTag& tag);
+    bool takeInFields(const PacketTag& tag, bool opens);
+    bool takeInRowData(const PacketTag& tag, bool opens);
     bool takeField(const PacketTag& tag);
     bool takeParams(const PacketTag& tag);
     bool takeRow(const PacketTag& tag);
@@ -65,6 +72,8 @@ private:
         std::size_t unitAt = 0, unitSize = 0, autoAt = 0, autoSize = 0;
     } lastTail_;
     std::string failure_;
+
+    friend struct WrittenRow;  // reads and keeps the spans above
 };
 
 } // namespace valdrin

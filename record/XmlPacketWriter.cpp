@@ -110,6 +110,76 @@ void putPacketTime(BlockWriter& out, int32_t ms)
     out.put(static_cast<char>('0' + withinMinute % 10));
 }
 
+// The change log: "<row number> 0 4" for each logged row, in the PARAMS tag.
+bool putParams(BlockWriter& out, const ReadingTable& table)
+{
+    if (table.loggedCount() == 0) {
+        out.put("<PARAMS/>");
+        return true;
+    }
+    out.put("<PARAMS CHANGE_LOG=\"");
+    bool first = true;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (!table.logged(i))
+            continue;
+        if (!out.reserve(48))
+            return false;
+        if (!first)
+            out.put(' ');
+        first = false;
+        out.putNumber(i + 1);
+        out.put(" 0 ");
+        out.putNumber(kAppendedRowState);
+    }
+    if (!out.reserve(64))
+        return false;
+    out.put("\"/>");
+    return true;
+}
+
+// The attributes of DC/AC, Unit and Auto for each of their ids (RowFields::textIds).
+using InternedAttributes = std::array<std::vector<std::string>, 3>;
+
+// These repeat from row to row: each distinct text is escaped once, as the whole
+// attribute.
+InternedAttributes internedAttributes(const ReadingTable& table)
+{
+    InternedAttributes interned;
+    for (std::size_t k = 0; k < interned.size(); ++k) {
+        const Field field = ReadingTable::kInternedFields[k];
+        interned[k].resize(table.textIdCount(field));
+        for (uint32_t id = 0; id < interned[k].size(); ++id)
+            interned[k][id] = textAttribute(kFieldNames[static_cast<std::size_t>(field)], table.textOfId(field, id));
+    }
+    return interned;
+}
+
+// One ROW; needs kRowRoom bytes of room.
+void putRow(BlockWriter& out, const ReadingTable::RowFields& row, const InternedAttributes& interned,
+            std::string_view loggedRowStart)
+{
+    out.putShort(row.logged ? loggedRowStart : std::string_view("<ROW"));
+    if (row.hasNo) {
+        out.put(" No=\"");
+        out.putNumber(row.no);
+        out.put('"');
+    }
+    if (row.hasTime) {
+        out.put(" Time=\"");
+        putPacketTime(out, row.timeMs);
+        out.put('"');
+    }
+    out.putShort(interned[0][row.textIds[0]]);
+    if (!row.value.empty()) {
+        out.put(" Value=\"");
+        putEscaped(out, row.value);
+        out.put('"');
+    }
+    out.putShort(interned[1][row.textIds[1]]);
+    out.putShort(interned[2][row.textIds[2]]);
+    out.put("/>");
+}
+
 } // namespace
 
 bool writeXmlPacket(const ReadingTable& table, const ByteSink& sink)
@@ -118,65 +188,16 @@ bool writeXmlPacket(const ReadingTable& table, const ByteSink& sink)
     if (!out.reserve(kHead.size() + 64))
         return false;
     out.put(kHead);
-
-    if (table.loggedCount() > 0) {
-        out.put("<PARAMS CHANGE_LOG=\"");
-        bool first = true;
-        for (std::size_t i = 0; i < table.size(); ++i) {
-            if (!table.logged(i))
-                continue;
-            if (!out.reserve(48))
-                return false;
-            if (!first)
-                out.put(' ');
-            first = false;
-            out.putNumber(i + 1);
-            out.put(" 0 ");
-            out.putNumber(kAppendedRowState);
-        }
-        if (!out.reserve(64))
-            return false;
-        out.put("\"/>");
-    } else {
-        out.put("<PARAMS/>");
-    }
+    if (!putParams(out, table))
+        return false;
     out.put("</METADATA><ROWDATA>");
 
-    // DC/AC, Unit and Auto repeat from row to row: each distinct text is escaped
-    // once, as the whole attribute.
-    std::array<std::vector<std::string>, 3> interned;
-    for (std::size_t k = 0; k < interned.size(); ++k) {
-        const Field field = ReadingTable::kInternedFields[k];
-        interned[k].resize(table.textIdCount(field));
-        for (uint32_t id = 0; id < interned[k].size(); ++id)
-            interned[k][id] = textAttribute(kFieldNames[static_cast<std::size_t>(field)], table.textOfId(field, id));
-    }
+    const InternedAttributes interned = internedAttributes(table);
     const std::string loggedRowStart = "<ROW RowState=\"" + std::to_string(kAppendedRowState) + "\"";
-
     for (std::size_t i = 0; i < table.size(); ++i) {
         if (!out.reserve(kRowRoom))
             return false;
-        const ReadingTable::RowFields row = table.fields(i);
-        out.putShort(row.logged ? std::string_view(loggedRowStart) : std::string_view("<ROW"));
-        if (row.hasNo) {
-            out.put(" No=\"");
-            out.putNumber(row.no);
-            out.put('"');
-        }
-        if (row.hasTime) {
-            out.put(" Time=\"");
-            putPacketTime(out, row.timeMs);
-            out.put('"');
-        }
-        out.putShort(interned[0][row.textIds[0]]);
-        if (!row.value.empty()) {
-            out.put(" Value=\"");
-            putEscaped(out, row.value);
-            out.put('"');
-        }
-        out.putShort(interned[1][row.textIds[1]]);
-        out.putShort(interned[2][row.textIds[2]]);
-        out.put("/>");
+        putRow(out, table.fields(i), interned, loggedRowStart);
     }
     if (!out.reserve(32))
         return false;

@@ -20,9 +20,9 @@ inline uint32_t blockSeed(const uint8_t* data, std::size_t size)
     return static_cast<uint32_t>(size) ^ (size ? uint32_t{data[size - 1]} << 16 : 0u);
 }
 
-// One input in eight also goes through the load command's file read: a load from a
-// file makes the table's next chunks resident on a worker thread, which costs many
-// runs of the readers. Which inputs is fixed by the input, so a finding repeats.
+// One input in eight also goes through the load command's file read: a file written
+// and read for every input would cost many runs of the readers. Which inputs is fixed
+// by the input, so a finding repeats.
 inline bool alsoFromFile(const uint8_t* data, std::size_t size)
 {
     return blockSeed(data, size) % 8 == 0;

@@ -147,10 +147,8 @@ TEST(ReadingGridModelLargeTest, TenMillionRowsReadOnDemand)
 {
     ReadingTable table;
     constexpr int kRows = 10'000'000;
-    table.beginBulkAppend();
     for (int i = 0; i < kRows; ++i)
         table.appendReading(i + 1, i % kMsPerDay, "DC", "1.2345", "V", "AUTO");
-    table.endBulkAppend();
     table.appendReading(kRows + 1, 86399000, "AC", "-9.876", "k*", "MANU");  // 23:59:59
 
     ReadingGridModel model(table, "%H:%M:%S");

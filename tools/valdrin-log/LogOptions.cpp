@@ -1,6 +1,7 @@
 #include "LogOptions.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "base/IntegerValue.h"
 
@@ -51,105 +52,161 @@ const char* logUsage()
            "bad arguments, an input or device that cannot be opened, or a failed load or save.\n";
 }
 
+namespace {
+
+// The options that take a value: each checks the value (the option as given is named
+// in the message of a refused one) and stores it; false with error set when refused.
+using StoreValue = bool (*)(LogOptions& o, const std::string& option, const std::string& value, std::string& error);
+
+bool storeFamily(LogOptions& o, const std::string&, const std::string& v, std::string& error)
+{
+    if (v != "zentor" && v != "teskar" && v != "brevast") {
+        error = "unknown family '" + v + "' (zentor, teskar or brevast)";
+        return false;
+    }
+    o.family = v;
+    return true;
+}
+
+bool storeLimit(LogOptions& o, const std::string&, const std::string& v, std::string& error)
+{
+    int32_t n = 0;
+    if (!tryIntegerValue(v, n) || n < 0) {
+        error = "--limit needs a row count, not '" + v + "'";
+        return false;
+    }
+    o.limit = n;
+    return true;
+}
+
+// --upper N and --lower N: N a whole number of display counts, kept as typed.
+template <std::optional<std::string> LogOptions::*field>
+bool storeDisplayCounts(LogOptions& o, const std::string& option, const std::string& v, std::string& error)
+{
+    int32_t n = 0;
+    if (!tryIntegerValue(v, n)) {
+        error = option + " needs a whole number of display counts, not '" + v + "'";
+        return false;
+    }
+    o.*field = v;
+    return true;
+}
+
+bool storeRecall(LogOptions& o, const std::string&, const std::string& v, std::string& error)
+{
+    if (!validRecall(v)) {
+        error = "--recall needs a start time HH:MM:SS, not '" + v + "'";
+        return false;
+    }
+    o.recall = v;
+    return true;
+}
+
+bool storeInterval(LogOptions& o, const std::string&, const std::string& v, std::string& error)
+{
+    if (!allDigits(v)) {
+        error = "--interval needs whole seconds, not '" + v + "'";
+        return false;
+    }
+    o.interval = v;
+    return true;
+}
+
+bool storeSwitch(LogOptions& o, const std::string&, const std::string& v, std::string& error)
+{
+    if (v != "IFMorvane" && v != "IFBrevast" && v != "IFDornel") {
+        error = "unknown switch '" + v + "' (IFMorvane, IFBrevast or IFDornel)";
+        return false;
+    }
+    o.switches.push_back(v);
+    return true;
+}
+
+// Any text: a decimal separator, a file or device name.
+template <std::optional<std::string> LogOptions::*field>
+bool storeText(LogOptions& o, const std::string&, const std::string& v, std::string&)
+{
+    o.*field = v;
+    return true;
+}
+
+// An option of the command line: one that takes a value stores it, one without sets a flag.
+struct OptionRule {
+    std::string_view name;
+    StoreValue store;
+    bool LogOptions::*flag;
+};
+
+constexpr OptionRule kOptions[] = {
+    {"--family", storeFamily, nullptr},
+    {"--usb", nullptr, &LogOptions::usb},
+    {"--json", nullptr, &LogOptions::json},
+    {"--no-repeat", nullptr, &LogOptions::noRepeat},
+    {"--decimal", storeText<&LogOptions::decimal>, nullptr},
+    {"--limit", storeLimit, nullptr},
+    {"--upper", storeDisplayCounts<&LogOptions::upper>, nullptr},
+    {"--lower", storeDisplayCounts<&LogOptions::lower>, nullptr},
+    {"--recall", storeRecall, nullptr},
+    {"--interval", storeInterval, nullptr},
+    {"--switch", storeSwitch, nullptr},
+    {"--load", storeText<&LogOptions::load>, nullptr},
+    {"--output", storeText<&LogOptions::output>, nullptr},
+    {"--port", storeText<&LogOptions::port>, nullptr},
+    {"--hid", storeText<&LogOptions::hid>, nullptr},
+    {"--help", nullptr, &LogOptions::help},
+    {"-h", nullptr, &LogOptions::help},
+};
+
+const OptionRule* findOption(std::string_view name)
+{
+    for (const OptionRule& rule : kOptions)
+        if (rule.name == name)
+            return &rule;
+    return nullptr;
+}
+
+// The options that cannot go together.
+bool consistent(const LogOptions& o, std::string& error)
+{
+    if (o.usb && o.family == "brevast") {
+        error = "--usb reads zentor or teskar reports, not brevast";
+        return false;
+    }
+    if (o.port && o.hid) {
+        error = "--port and --hid cannot be used together";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 std::optional<LogOptions> parseLogOptions(const std::vector<std::string>& args, std::string& error)
 {
     LogOptions o;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&](std::string& out) {
+        if (const OptionRule* rule = findOption(a); rule && rule->flag) {
+            o.*(rule->flag) = true;
+        } else if (rule) {
             if (i + 1 >= args.size()) {
                 error = "option " + a + " needs a value";
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--family") {
-            if (!value(v))
-                return std::nullopt;
-            if (v != "zentor" && v != "teskar" && v != "brevast") {
-                error = "unknown family '" + v + "' (zentor, teskar or brevast)";
                 return std::nullopt;
             }
-            o.family = v;
-        } else if (a == "--usb") {
-            o.usb = true;
-        } else if (a == "--json") {
-            o.json = true;
-        } else if (a == "--no-repeat") {
-            o.noRepeat = true;
-        } else if (a == "--decimal") {
-            if (!value(v))
+            if (!rule->store(o, a, args[++i], error))
                 return std::nullopt;
-            o.decimal = v;
-        } else if (a == "--limit") {
-            int32_t n = 0;
-            if (!value(v))
-                return std::nullopt;
-            if (!tryIntegerValue(v, n) || n < 0) {
-                error = "--limit needs a row count, not '" + v + "'";
-                return std::nullopt;
-            }
-            o.limit = n;
-        } else if (a == "--upper" || a == "--lower") {
-            int32_t n = 0;
-            if (!value(v))
-                return std::nullopt;
-            if (!tryIntegerValue(v, n)) {
-                error = a + " needs a whole number of display counts, not '" + v + "'";
-                return std::nullopt;
-            }
-            (a == "--upper" ? o.upper : o.lower) = v;
-        } else if (a == "--recall") {
-            if (!value(v))
-                return std::nullopt;
-            if (!validRecall(v)) {
-                error = "--recall needs a start time HH:MM:SS, not '" + v + "'";
-                return std::nullopt;
-            }
-            o.recall = v;
-        } else if (a == "--interval") {
-            if (!value(v))
-                return std::nullopt;
-            if (!allDigits(v)) {
-                error = "--interval needs whole seconds, not '" + v + "'";
-                return std::nullopt;
-            }
-            o.interval = v;
-        } else if (a == "--switch") {
-            if (!value(v))
-                return std::nullopt;
-            if (v != "IFMorvane" && v != "IFBrevast" && v != "IFDornel") {
-                error = "unknown switch '" + v + "' (IFMorvane, IFBrevast or IFDornel)";
-                return std::nullopt;
-            }
-            o.switches.push_back(v);
-        } else if (a == "--load" || a == "--output" || a == "--port" || a == "--hid") {
-            if (!value(v))
-                return std::nullopt;
-            (a == "--load" ? o.load : a == "--output" ? o.output : a == "--port" ? o.port : o.hid) = v;
-        } else if (a == "--help" || a == "-h") {
-            o.help = true;
         } else if (a.size() > 1 && a[0] == '-' && a != "-") {
             error = "unknown option " + a + " (see valdrin-log --help)";
             return std::nullopt;
+        } else if (o.input) {
+            error = "only one input file may be given";
+            return std::nullopt;
         } else {
-            if (o.input) {
-                error = "only one input file may be given";
-                return std::nullopt;
-            }
             o.input = a;
         }
     }
-    if (o.usb && o.family == "brevast") {
-        error = "--usb reads zentor or teskar reports, not brevast";
+    if (!consistent(o, error))
         return std::nullopt;
-    }
-    if (o.port && o.hid) {
-        error = "--port and --hid cannot be used together";
-        return std::nullopt;
-    }
     return o;
 }
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -57,84 +58,105 @@ struct Options {
     std::vector<std::string> readings;
 };
 
+[[noreturn]] void printUsageAndExit()
+{
+    std::fputs(kUsage, stdout);
+    std::exit(0);
+}
+
 int fail(const std::string& message)
 {
     std::fprintf(stderr, "valdrin-sim: %s\n", message.c_str());
     return 2;
 }
 
-bool parseOptions(int argc, char** argv, Options& o, std::string& error)
+// The options that take a value: each checks and stores it; false with error set
+// when the value is refused.
+using StoreValue = bool (*)(Options& o, const std::string& value, std::string& error);
+
+bool storeFamily(Options& o, const std::string& v, std::string& error)
 {
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        const auto next = [&](std::string& out) {
-            if (i + 1 >= argc) {
-                error = a + " needs a value";
-                return false;
-            }
-            out = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--family") {
-            if (!next(v))
-                return false;
-            if (v == "zentor")
-                o.family = Family::Zentor;
-            else if (v == "teskar")
-                o.family = Family::Teskar;
-            else if (v == "brevast")
-                o.family = Family::Brevast;
-            else {
-                error = "unknown family " + v;
-                return false;
-            }
-        } else if (a == "--pty") {
-            o.target = Options::Target::Pty;
-        } else if (a == "--device") {
-            if (!next(o.path))
-                return false;
-            o.target = Options::Target::Device;
-        } else if (a == "--output") {
-            if (!next(o.path))
-                return false;
-            o.target = Options::Target::File;
-        } else if (a == "--usb") {
-            o.usb = true;
-        } else if (a == "--rate") {
-            if (!next(v))
-                return false;
-            o.rate = std::atof(v.c_str());
-            if (!(o.rate > 0)) {
-                error = "--rate needs a positive number";
-                return false;
-            }
-        } else if (a == "--fast") {
-            o.fast = true;
-        } else if (a == "--repeat") {
-            if (!next(v))
-                return false;
-            o.repeat = std::atoi(v.c_str());
-            if (o.repeat < 1) {
-                error = "--repeat needs a positive number";
-                return false;
-            }
-        } else if (a == "--loop") {
-            o.loop = true;
-        } else if (a == "--wait") {
-            o.wait = true;
-        } else if (a == "--hold") {
-            o.hold = true;
-        } else if (a == "--help" || a == "-h") {
-            std::fputs(kUsage, stdout);
-            std::exit(0);
-        } else if (!a.empty() && a[0] == '-' && a.size() > 1 && !(a[1] >= '0' && a[1] <= '9') && a != "-OL") {
-            error = "unknown option " + a;
-            return false;
-        } else {
-            o.readings.push_back(a);
-        }
+    if (v == "zentor")
+        o.family = Family::Zentor;
+    else if (v == "teskar")
+        o.family = Family::Teskar;
+    else if (v == "brevast")
+        o.family = Family::Brevast;
+    else {
+        error = "unknown family " + v;
+        return false;
     }
+    return true;
+}
+
+template <Options::Target target>
+bool storeTargetPath(Options& o, const std::string& v, std::string&)
+{
+    o.path = v;
+    o.target = target;
+    return true;
+}
+
+bool storeRate(Options& o, const std::string& v, std::string& error)
+{
+    o.rate = std::atof(v.c_str());
+    if (!(o.rate > 0)) {
+        error = "--rate needs a positive number";
+        return false;
+    }
+    return true;
+}
+
+bool storeRepeat(Options& o, const std::string& v, std::string& error)
+{
+    o.repeat = std::atoi(v.c_str());
+    if (o.repeat < 1) {
+        error = "--repeat needs a positive number";
+        return false;
+    }
+    return true;
+}
+
+// An option of the command line: one that takes a value stores it, one without acts at once.
+struct OptionRule {
+    std::string_view name;
+    StoreValue store;
+    void (*act)(Options& o);
+};
+
+constexpr OptionRule kOptions[] = {
+    {"--family", storeFamily, nullptr},
+    {"--pty", nullptr, [](Options& o) { o.target = Options::Target::Pty; }},
+    {"--device", storeTargetPath<Options::Target::Device>, nullptr},
+    {"--output", storeTargetPath<Options::Target::File>, nullptr},
+    {"--usb", nullptr, [](Options& o) { o.usb = true; }},
+    {"--rate", storeRate, nullptr},
+    {"--fast", nullptr, [](Options& o) { o.fast = true; }},
+    {"--repeat", storeRepeat, nullptr},
+    {"--loop", nullptr, [](Options& o) { o.loop = true; }},
+    {"--wait", nullptr, [](Options& o) { o.wait = true; }},
+    {"--hold", nullptr, [](Options& o) { o.hold = true; }},
+    {"--help", nullptr, [](Options&) { printUsageAndExit(); }},
+    {"-h", nullptr, [](Options&) { printUsageAndExit(); }},
+};
+
+const OptionRule* findOption(std::string_view name)
+{
+    for (const OptionRule& rule : kOptions)
+        if (rule.name == name)
+            return &rule;
+    return nullptr;
+}
+
+// A reading may start with a minus: a negative value, or the overload display -OL.
+bool looksLikeOption(const std::string& a)
+{
+    return !a.empty() && a[0] == '-' && a.size() > 1 && !(a[1] >= '0' && a[1] <= '9') && a != "-OL";
+}
+
+// The options that cannot go together.
+bool consistent(const Options& o, std::string& error)
+{
     if (o.usb && o.target != Options::Target::File) {
         error = "--usb writes report lines to a file or standard output";
         return false;
@@ -144,6 +166,29 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error)
         return false;
     }
     return true;
+}
+
+bool parseOptions(int argc, char** argv, Options& o, std::string& error)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (const OptionRule* rule = findOption(a); rule && rule->act) {
+            rule->act(o);
+        } else if (rule) {
+            if (i + 1 >= argc) {
+                error = a + " needs a value";
+                return false;
+            }
+            if (!rule->store(o, argv[++i], error))
+                return false;
+        } else if (looksLikeOption(a)) {
+            error = "unknown option " + a;
+            return false;
+        } else {
+            o.readings.push_back(a);
+        }
+    }
+    return consistent(o, error);
 }
 
 std::vector<uint8_t> usbLines(const Bytes& frame)
@@ -162,59 +207,56 @@ std::vector<uint8_t> usbLines(const Bytes& frame)
     return {text.begin(), text.end()};
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Every frame is built before the first is sent: a bad reading fails at once.
+bool buildFrames(const Options& o, std::vector<std::vector<uint8_t>>& frames, std::string& error)
 {
-    Options o;
-    std::string error;
-    if (!parseOptions(argc, argv, o, error))
-        return fail(error + " (see valdrin-sim --help)");
-    if (o.readings.empty())
-        o.readings = demoSequence(o.family == Family::Zentor);
-
-    // Every frame is built before the first is sent: a bad reading fails at once.
-    std::vector<std::vector<uint8_t>> frames;
     try {
         for (const std::string& reading : o.readings) {
             const Bytes frame = readingFrame(o.family, reading);
             frames.push_back(o.usb ? usbLines(frame) : frame);
         }
     } catch (const ReadingError& e) {
-        return fail(e.what());
+        error = e.what();
+        return false;
     }
+    return true;
+}
 
+void catchStopSignals()
+{
     struct sigaction action {};
     action.sa_handler = onSignal;  // no SA_RESTART: a blocked write returns
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+}
 
-    ByteSink sink;
-    bool opened = false;
+bool openTarget(const Options& o, ByteSink& sink, std::string& error)
+{
     switch (o.target) {
-    case Options::Target::Pty: opened = sink.openPty(error); break;
-    case Options::Target::Device: opened = sink.openDevice(o.path, error); break;
-    case Options::Target::File: opened = sink.openFile(o.path, error); break;
+    case Options::Target::Pty: return sink.openPty(error);
+    case Options::Target::Device: return sink.openDevice(o.path, error);
+    case Options::Target::File: return sink.openFile(o.path, error);
     }
-    if (!opened)
-        return fail("Could not open " + (o.target == Options::Target::Pty ? std::string("a pseudo-terminal") : o.path)
-                    + ": " + error);
-    if (o.target == Options::Target::Pty) {
-        // Watch before the path is out: a receiver may open it at once.
-        if (o.wait)
-            sink.watchForOpen();
-        std::printf("%s\n", sink.slavePath().c_str());
-        std::fflush(stdout);
-        if (o.wait && !sink.waitForOpen())
-            return 0;
-    }
+    return false;
+}
 
-    // A line-framed meter was talking before we came: its last line feed opens
-    // the first frame, so that frame is accepted like every later one.
-    if (!o.usb && o.family != Family::Teskar && !sink.write({0x0A}))
-        return 0;
+// Prints the pseudo-terminal's path; with --wait, waits for the receiver to open it.
+// False when the wait ended without it.
+bool announcePty(const Options& o, ByteSink& sink)
+{
+    // Watch before the path is out: a receiver may open it at once.
+    if (o.wait)
+        sink.watchForOpen();
+    std::printf("%s\n", sink.slavePath().c_str());
+    std::fflush(stdout);
+    return !o.wait || sink.waitForOpen();
+}
 
+// The frames at the chosen pace, each repeated, the whole sequence looped if asked.
+// False when a stop signal or the receiver going away cut them short.
+bool sendFrames(const Options& o, const std::vector<std::vector<uint8_t>>& frames, ByteSink& sink)
+{
     using Clock = std::chrono::steady_clock;
     const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / o.rate));
     auto due = Clock::now();
@@ -226,19 +268,54 @@ int main(int argc, char** argv)
                     due += period;
                 }
                 if (stopRequested || !sink.write(frame))
-                    return 0;
+                    return false;
             }
         }
     } while (o.loop && !stopRequested);
+    return true;
+}
 
-    if (o.target == Options::Target::Pty) {
-        if (o.hold) {
-            while (!stopRequested)
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        } else {
-            // Give the receiver time to take the last frames before the line hangs up.
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        }
+// A pseudo-terminal stays open until interrupted with --hold; otherwise the receiver
+// is given time to take the last frames before the line hangs up.
+void closePty(const Options& o)
+{
+    if (o.hold) {
+        while (!stopRequested)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options o;
+    std::string error;
+    if (!parseOptions(argc, argv, o, error))
+        return fail(error + " (see valdrin-sim --help)");
+    if (o.readings.empty())
+        o.readings = demoSequence(o.family == Family::Zentor);
+    std::vector<std::vector<uint8_t>> frames;
+    if (!buildFrames(o, frames, error))
+        return fail(error);
+    catchStopSignals();
+
+    ByteSink sink;
+    if (!openTarget(o, sink, error))
+        return fail("Could not open " + (o.target == Options::Target::Pty ? std::string("a pseudo-terminal") : o.path)
+                    + ": " + error);
+    const bool pty = o.target == Options::Target::Pty;
+    if (pty && !announcePty(o, sink))
+        return 0;
+    // A line-framed meter was talking before we came: its last line feed opens
+    // the first frame, so that frame is accepted like every later one.
+    if (!o.usb && o.family != Family::Teskar && !sink.write({0x0A}))
+        return 0;
+    if (!sendFrames(o, frames, sink))
+        return 0;
+    if (pty)
+        closePty(o);
     return 0;
 }
