@@ -4,7 +4,8 @@
 #include "link/ConnectionControl.h"
 #include "link/SerialLine.h"
 
-#include "FakeHidSystem.h"
+#include "tests/support/FakeHidSystem.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/Pty.h"
 #include "meter/FrameEncoding.h"
 #include "tests/support/CoreFixture.h"
@@ -41,9 +42,7 @@ protected:
     template <class Pred>
     bool pumpUntil(Pred pred)
     {
-        for (int i = 0; i < 500 && !pred(); ++i)
-            owner.waitAndProcess(std::chrono::milliseconds(10));
-        return pred();
+        return test::pumpUntil(owner, pred);
     }
 
     test::CoreFixture f;
@@ -110,11 +109,7 @@ TEST_F(Connection, UsbConnectConfiguresTheCableAndDecodesItsReports)
     ASSERT_FALSE(core.history().empty());
     EXPECT_EQ(core.history().back(), kFeatureLine);
 
-    for (const UsbReport& r : encodeUsbFrame(encodeLineFrame("123451121"), 3)) {
-        std::vector<uint8_t> report{r.reportId};
-        report.insert(report.end(), r.data.begin(), r.data.end());
-        fake->queueReport("/dev/hidraw0", report);
-    }
+    fake->queueMeterBytes("/dev/hidraw0", encodeLineFrame("123451121"), 3);
     ASSERT_TRUE(pumpUntil([&] { return core.shared().ReadingValue == "1.2345"; }));
     EXPECT_EQ(core.shared().ReadingUnit, "V");
     EXPECT_EQ(core.history().back(), "R 00  F2 0D 0A 00 00 00 00 00 ");

@@ -3,7 +3,8 @@
 // reader hands reports to the owner's thread in order, only while a handler is set.
 #include "link/HidControllerClass.h"
 
-#include "FakeHidSystem.h"
+#include "tests/support/FakeHidSystem.h"
+#include "tests/support/PumpUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -47,13 +48,10 @@ protected:
                                   }});
         return controller;
     }
-    // Runs deliveries on this (the owner's) thread until pred holds; bounded.
     template <class Pred>
     bool pumpUntil(Pred pred)
     {
-        for (int i = 0; i < 500 && !pred(); ++i)
-            owner.waitAndProcess(std::chrono::milliseconds(10));
-        return pred();
+        return test::pumpUntil(owner, pred);
     }
 
     std::shared_ptr<FakeHidSystem> fake = std::make_shared<FakeHidSystem>();

@@ -4,7 +4,7 @@
 #include "link/LiveLink.h"
 #include "link/SerialDrv.h"
 
-#include "FakeHidSystem.h"
+#include "tests/support/FakeHidSystem.h"
 #include "tests/support/Pty.h"
 #include "meter/FrameEncoding.h"
 #include "tests/support/CoreFixture.h"
@@ -41,15 +41,6 @@ struct Stop {
         };
     }
 };
-
-void queueFrame(FakeHidSystem& fake, const std::string& path, const Bytes& meterBytes)
-{
-    for (const UsbReport& r : encodeUsbFrame(meterBytes, 3)) {
-        std::vector<uint8_t> report{r.reportId};
-        report.insert(report.end(), r.data.begin(), r.data.end());
-        fake.queueReport(path, report);
-    }
-}
 
 TEST(LiveLink, PortDecodesWhatTheMeterWritesAndIsLetGoAtTheEnd)
 {
@@ -115,8 +106,8 @@ TEST(LiveLink, HidReadsTheDeviceAtItsPathNotThePlainCable)
     auto fake = std::make_shared<FakeHidSystem>();
     fake->plug(hidDevice("0"));
     fake->plug(hidDevice("1", u"Bench cable"));
-    queueFrame(*fake, "/dev/hidraw0", encodeLineFrame("999991121"));
-    queueFrame(*fake, "/dev/hidraw1", encodeLineFrame("123451121"));
+    fake->queueMeterBytes("/dev/hidraw0", encodeLineFrame("999991121"), 3);
+    fake->queueMeterBytes("/dev/hidraw1", encodeLineFrame("123451121"), 3);
     test::CoreFixture f;
     Stop stop{[&] { return f.core.framesDecoded() == 1; }};
     std::ostringstream err;
@@ -133,8 +124,8 @@ TEST(LiveLink, HidTeskarConfiguresTheCableAndReadsTeskarFrames)
     auto fake = std::make_shared<FakeHidSystem>();
     fake->plug(hidDevice("0"));
     // A Zentor frame first: the Teskar unpacker must pass it by.
-    queueFrame(*fake, "/dev/hidraw0", encodeLineFrame("123451121"));
-    queueFrame(*fake, "/dev/hidraw0", encodeTeskarFrame(test::TeskarFrame().digits("1234").nibbles()));
+    fake->queueMeterBytes("/dev/hidraw0", encodeLineFrame("123451121"), 3);
+    fake->queueMeterBytes("/dev/hidraw0", encodeTeskarFrame(test::TeskarFrame().digits("1234").nibbles()), 3);
     CoreOptions teskar;
     teskar.switches.IFTeskar = true;  // as the companion's --family teskar sets it
     test::CoreFixture f(teskar);
@@ -150,7 +141,7 @@ TEST(LiveLink, AChangeOfTheDeviceSetDoesNotEndHidReading)
 {
     auto fake = std::make_shared<FakeHidSystem>();
     fake->plug(hidDevice("0"));
-    queueFrame(*fake, "/dev/hidraw0", encodeLineFrame("123451121"));
+    fake->queueMeterBytes("/dev/hidraw0", encodeLineFrame("123451121"), 3);
     test::CoreFixture f;
     int phase = 0;
     Stop stop{[&] {
@@ -162,7 +153,7 @@ TEST(LiveLink, AChangeOfTheDeviceSetDoesNotEndHidReading)
                    && std::count(f.core.history().begin(), f.core.history().end(), "Arrival of Keyboard")) {
             // Taken: the rebuilt list has detached the handler. Only a second
             // press reads this frame.
-            queueFrame(*fake, "/dev/hidraw0", encodeLineFrame("223451121"));
+            fake->queueMeterBytes("/dev/hidraw0", encodeLineFrame("223451121"), 3);
             phase = 2;
         }
         return f.core.framesDecoded() == 2;

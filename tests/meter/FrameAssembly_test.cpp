@@ -205,8 +205,7 @@ TEST(Usb, HistoryOfTheLongestReportsStaysWithinItsBytes)
 TEST(UsbTeskar, FourteenBytesWithTheirIndexDecode)
 {
     CoreFixture f;
-    for (const UsbReport& r : encodeUsbFrame(encodeTeskarFrame(TeskarFrame().digits("0042").nibbles()), 5))
-        f.usbReport(r.data, true);
+    f.usbFrame(encodeTeskarFrame(TeskarFrame().digits("0042").nibbles()), true, 5);
     EXPECT_EQ(f.core.framesDecoded(), 1u);
     EXPECT_EQ(f.core.shared().ReadingNumber, 42);
 }

@@ -69,10 +69,7 @@ TEST(LcdState, AFrameAdvancesTheRevisionOnceAndAnIdenticalFrameNotAtAll)
     const Case cases[] = {
         {"Zentor", [](CoreFixture& f) { f.zentor({"123451121"}); }, [](CoreFixture& f) { f.zentor({"123451125"}); }},
         {"Zentor over USB",
-         [](CoreFixture& f) {
-             for (const UsbReport& r : encodeUsbFrame(encodeLineFrame("123451121")))
-                 f.usbReport(r.data);
-         },
+         [](CoreFixture& f) { f.usbFrame(encodeLineFrame("123451121")); },
          [](CoreFixture& f) { f.zentor({"004703400"}); }},
         {"Teskar", [](CoreFixture& f) { f.teskar({TeskarFrame().digits("1234").nibbles()}); },
          [](CoreFixture& f) { f.teskar({TeskarFrame().digits("1235").nibbles()}); }},

@@ -53,6 +53,13 @@ struct CoreFixture {
             core.UsbZentorData(id, data.data(), static_cast<uint16_t>(data.size()));
     }
 
+    // A frame's meter bytes as the cable carries them, report by report.
+    void usbFrame(const Bytes& meterBytes, bool teskarFamily = false, std::size_t perReport = 7)
+    {
+        for (const UsbReport& r : encodeUsbFrame(meterBytes, perReport))
+            usbReport(r.data, teskarFamily, r.reportId);
+    }
+
     std::string digits() const
     {
         std::string out;

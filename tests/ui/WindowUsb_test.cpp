@@ -2,7 +2,7 @@
 // "USB Connect", its reports handed by the reader thread to the GUI loop and shown.
 #include "WindowFixture.h"
 
-#include "../link/FakeHidSystem.h"
+#include "tests/support/FakeHidSystem.h"
 #include "ui/LcdPanel.h"
 
 #include <QListWidget>
@@ -38,11 +38,7 @@ TEST(WindowUsb, CableReportsReachTheLcdThroughTheGuiLoop)
     ASSERT_GE(log->count(), 1);
     EXPECT_EQ(log->item(log->count() - 1)->text(), QStringLiteral("60 09 00 00 03 00 00 00 00 00 "));
 
-    for (const UsbReport& r : encodeUsbFrame(encodeLineFrame("543211121"))) {
-        std::vector<uint8_t> report{r.reportId};
-        report.insert(report.end(), r.data.begin(), r.data.end());
-        hid->queueReport(cable.path, report);
-    }
+    hid->queueMeterBytes(cable.path, encodeLineFrame("543211121"));
     auto* lcd = f.find<LcdPanel>("Panel1");
     QTRY_COMPARE(std::string(lcd->shownState().digitCaptions.begin(), lcd->shownState().digitCaptions.end()),
                  std::string("54321"));

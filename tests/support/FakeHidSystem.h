@@ -4,6 +4,7 @@
 #pragma once
 
 #include "link/HidSystem.h"
+#include "meter/FrameEncoding.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -83,6 +84,16 @@ public:
         std::lock_guard lock(mutex_);
         inbox_[path].push_back({std::move(report), 0});
         wake_.notify_all();
+    }
+    // The meter's bytes as the cable carries them: one input report for every
+    // perReport bytes, and the report that ends the frame.
+    void queueMeterBytes(const std::string& path, const Bytes& meterBytes, std::size_t perReport = 7)
+    {
+        for (const UsbReport& r : encodeUsbFrame(meterBytes, perReport)) {
+            std::vector<uint8_t> report{r.reportId};
+            report.insert(report.end(), r.data.begin(), r.data.end());
+            queueReport(path, std::move(report));
+        }
     }
     // The next read on path fails with error.
     void queueReadError(const std::string& path, uint32_t error)
