@@ -70,20 +70,50 @@ CoreOptions coreOptions(const LogOptions& o)
 
 } // namespace
 
-int runCompanion(const std::vector<std::string>& args, std::FILE* out, std::FILE* err)
+namespace {
+
+// A live device until interrupted; 0, or the exit status of a device that could
+// not be opened (its reason already told).
+int readLive(const LogOptions& o, FcommCore& core, std::FILE* err)
 {
-    std::string problem;
-    const auto options = parseLogOptions(args, problem);
-    if (!options) {
-        std::fprintf(err, "valdrin-log: %s\n", problem.c_str());
+    const auto stop = [] { return interruptRequested != 0; };
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+    std::ostringstream problems;
+    const int status = o.port ? runLivePort(*o.port, core, stop, problems)
+                              : runLiveHid(*o.hid, core, o.family == "teskar", stop, problems);
+    if (!problems.str().empty())
+        std::fprintf(err, "valdrin-log: %s%s", problems.str().c_str(), problems.str().back() == '\n' ? "" : "\n");
+    return status;
+}
+
+// A capture file or standard input to its end; 0, or 2 when it cannot be read.
+int readCapture(const LogOptions& o, FcommCore& core, std::FILE* err)
+{
+    std::FILE* in = stdin;
+    if (o.input && *o.input != "-") {
+        in = std::fopen(o.input->c_str(), "rb");
+        if (!in) {
+            std::fprintf(err, "valdrin-log: cannot read %s: %s\n", o.input->c_str(), std::strerror(errno));
+            return 2;
+        }
+    }
+    std::size_t skipped = 0;
+    const bool ok = o.usb ? feedUsbCapture(in, core, o.family == "teskar", skipped) : feedSerialCapture(in, core);
+    if (in != stdin)
+        std::fclose(in);
+    if (skipped)
+        std::fprintf(err, "valdrin-log: %zu lines were not reports and were skipped\n", skipped);
+    if (!ok) {
+        std::fprintf(err, "valdrin-log: cannot read %s\n", o.input ? o.input->c_str() : "standard input");
         return 2;
     }
-    const LogOptions& o = *options;
-    if (o.help) {
-        std::fputs(logUsage(), out);
-        return 0;
-    }
+    return 0;
+}
 
+// The run once the options are read: load, read, save, and the closing count.
+int record(const LogOptions& o, std::FILE* out, std::FILE* err)
+{
     ConsoleMessages messages(err);
     SilentBeeper beeper;
     SystemClock clock;
@@ -103,39 +133,8 @@ int runCompanion(const std::vector<std::string>& args, std::FILE* out, std::FILE
         std::fprintf(err, "valdrin-log: %s\n", messages.lastError().c_str());
         return 2;
     }
-
-    if (o.port || o.hid) {
-        const auto stop = [] { return interruptRequested != 0; };
-        std::signal(SIGINT, onInterrupt);
-        std::signal(SIGTERM, onInterrupt);
-        std::ostringstream problems;
-        const int status = o.port ? runLivePort(*o.port, core, stop, problems)
-                                  : runLiveHid(*o.hid, core, o.family == "teskar", stop, problems);
-        if (!problems.str().empty())
-            std::fprintf(err, "valdrin-log: %s%s", problems.str().c_str(),
-                         problems.str().back() == '\n' ? "" : "\n");
-        if (status != 0)
-            return status;
-    } else {
-        std::FILE* in = stdin;
-        if (o.input && *o.input != "-") {
-            in = std::fopen(o.input->c_str(), "rb");
-            if (!in) {
-                std::fprintf(err, "valdrin-log: cannot read %s: %s\n", o.input->c_str(), std::strerror(errno));
-                return 2;
-            }
-        }
-        std::size_t skipped = 0;
-        const bool ok = o.usb ? feedUsbCapture(in, core, o.family == "teskar", skipped) : feedSerialCapture(in, core);
-        if (in != stdin)
-            std::fclose(in);
-        if (skipped)
-            std::fprintf(err, "valdrin-log: %zu lines were not reports and were skipped\n", skipped);
-        if (!ok) {
-            std::fprintf(err, "valdrin-log: cannot read %s\n", o.input ? o.input->c_str() : "standard input");
-            return 2;
-        }
-    }
+    if (const int status = (o.port || o.hid) ? readLive(o, core, err) : readCapture(o, core, err))
+        return status;
     std::fflush(out);
 
     if (o.output && !SaveTableFile(core.table(), *o.output, messages, fileOptions)) {
@@ -145,6 +144,23 @@ int runCompanion(const std::vector<std::string>& args, std::FILE* out, std::FILE
     std::fprintf(err, "%llu frames, %zu rows, %llu errors\n", static_cast<unsigned long long>(core.framesDecoded()),
                  core.table().size(), static_cast<unsigned long long>(core.frameErrors()));
     return 0;
+}
+
+} // namespace
+
+int runCompanion(const std::vector<std::string>& args, std::FILE* out, std::FILE* err)
+{
+    std::string problem;
+    const auto options = parseLogOptions(args, problem);
+    if (!options) {
+        std::fprintf(err, "valdrin-log: %s\n", problem.c_str());
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(logUsage(), out);
+        return 0;
+    }
+    return record(*options, out, err);
 }
 
 } // namespace valdrin
