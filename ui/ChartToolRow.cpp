@@ -2,6 +2,7 @@
 
 #include "meter/FcommCore.h"
 #include "ui/ChartGlyphs.h"
+#include "ui/SystemText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -99,7 +100,7 @@ ChartToolRow buildChartToolRow(QWidget& chart, FcommCore& core, ChartToolActions
     // Every change of the text sets the points per page (MaxrecordExit reports a
     // text that is no number itself and keeps the previous value).
     QObject::connect(row.Maxrecord, &QLineEdit::textChanged, &chart, [&core, changed](const QString& text) {
-        core.MaxrecordExit(text.toStdString());
+        core.MaxrecordExit(systemText(text));
         changed();
     });
 
@@ -168,7 +169,7 @@ void mirrorChartControls(const ChartToolRow& row, const ChartControls& controls)
     row.BTPrevious->setEnabled(controls.BTPreviousEnabled);
     row.BtNext->setEnabled(controls.BtNextEnabled);
     row.BTlast->setEnabled(controls.BTlastEnabled);
-    row.Bt10->setText(QString::fromStdString(controls.Bt10Caption));
+    row.Bt10->setText(qtText(controls.Bt10Caption));
     row.TbFd->setVisible(controls.TbFdVisible);
     row.TbSx->setVisible(controls.TbSxVisible);
 }

@@ -8,7 +8,6 @@
 
 #include <QApplication>
 
-#include <cstdlib>
 #include <memory>
 
 int main(int argc, char** argv)
@@ -29,15 +28,6 @@ int main(int argc, char** argv)
     TFCOMM FCOMM({messages, beeper, clock, dialogs, std::make_shared<HidapiSystem>(), options});
     messages.setParent(&FCOMM);
     dialogs.setParent(&FCOMM);
-
-    // For scripts/bench-window only: start with this many rows in the table, as a
-    // loaded file leaves them, to show that a frame costs the same with a million.
-    if (const char* rows = std::getenv("VALDRIN_BENCH_ROWS")) {
-        const long count = std::strtol(rows, nullptr, 10);
-        for (long i = 0; i < count; ++i)
-            FCOMM.core().cds1.appendReading(static_cast<int32_t>(i + 1), static_cast<int32_t>(i % 86400000), "DC",
-                                            "1.2345", "V", "AUTO");
-    }
 
     // The second form of the design: created, never shown, never used.
     QWidget Form1;

@@ -8,12 +8,11 @@
 #include "ui/ChartView.h"
 #include "ui/ConnectionPicture.h"
 #include "ui/DialView.h"
-#include "ui/GridScrollBar.h"
 #include "ui/LcdPanel.h"
 #include "ui/ReadingGridModel.h"
 #include "ui/UnitColumnDelegate.h"
 #include "ui/WindowEventHook.h"
-#include "ui/WindowGridView.h"
+#include "ui/ReadingGridView.h"
 #include "ui/WindowIcons.h"
 #include "ui/WindowWidgets.h"
 
@@ -252,7 +251,6 @@ void TFCOMM::buildViews()
     DBGrid1_->horizontalHeader()->setFont(pixelFont({Face::MsSansSerif, 11}));
     paintColours(DBGrid1_, kSilver, Qt::black);
     // The grid's scroll bar moves with every new row: classic too (see PBar2).
-    DBGrid1_->setVerticalScrollBar(new GridScrollBar);
     useClassicStyle(DBGrid1_->verticalScrollBar());
 
     auto* lcd = new LcdPanel(w);

@@ -10,8 +10,9 @@
 #include "ui/LcdPanel.h"
 #include "ui/ReadingGridModel.h"
 #include "ui/WindowEventHook.h"
-#include "ui/WindowGridView.h"
+#include "ui/ReadingGridView.h"
 #include "ui/WindowGlyphLabel.h"
+#include "ui/SystemText.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -28,7 +29,7 @@
 namespace valdrin {
 
 namespace {
-QString qt(const std::string& text) { return QString::fromStdString(text); }
+QString qt(const std::string& text) { return qtText(text); }
 
 void setChecked(QAbstractButton* button, bool checked)
 {

@@ -11,16 +11,6 @@
 
 namespace valdrin {
 
-QFont pixelFont(FontChoice choice)
-{
-    QFont font(choice.face == Face::Arial ? QStringLiteral("Liberation Sans") : QStringLiteral("Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(choice.pixels);
-    font.setBold(choice.bold);
-    font.setItalic(choice.italic);
-    return font;
-}
-
 void useClassicStyle(QWidget* widget)
 {
     QWidget* owner = widget->window();

@@ -1,10 +1,10 @@
-// Helpers that give the window's controls their design settings: fonts in pixels
-// (so nothing scales with the desktop's font size), names, places and colours,
-// and the digit edits with their key filters.
+// Helpers that give the window's controls their design settings: names, places,
+// fonts (ui/Faces.h) and colours, and the digit edits with their key filters.
 #pragma once
 
+#include "ui/Faces.h"
+
 #include <QColor>
-#include <QFont>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -12,18 +12,6 @@
 class QLineEdit;
 
 namespace valdrin {
-
-enum class Face { MsSansSerif, Arial };
-
-struct FontChoice {
-    Face face = Face::MsSansSerif;
-    int pixels = 11;
-    bool bold = false;
-    bool italic = false;
-};
-
-// MS Sans Serif is the default sans face; Arial is Liberation Sans.
-QFont pixelFont(FontChoice choice);
 
 // Object name, place in the parent (left, top, width, height), and the accessible
 // name (the caption or hint that a screen reader and a test find it by).

@@ -5,7 +5,7 @@
 
 #include "ui/ReadingGridModel.h"
 #include "ui/TableFileCommands.h"
-#include "ui/WindowGridView.h"
+#include "ui/ReadingGridView.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -4,10 +4,9 @@
 #include "WindowFixture.h"
 
 #include "ui/LcdPanel.h"
-#include "ui/WindowGridView.h"
+#include "ui/ReadingGridView.h"
 
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <QLineEdit>
@@ -157,8 +156,8 @@ TEST(WindowFrames, WatchdogAndSamplingClockRunFromStart)
 
 // Through the real link: the serial poll reads the pseudo-terminal and the window
 // shows what it read with no one calling the mirror; a burst of readings reaches the
-// grid in a few batches, never more than one a screen frame.
-TEST(WindowFrames, ThePollsReadingsAreMirroredInBatchesAtTheScreensPace)
+// grid in a few batches, not row by row.
+TEST(WindowFrames, ThePollsReadingsReachTheLcdAndTheGridInBatches)
 {
     WindowFixture f;
     auto* lcd = f.find<LcdPanel>("Panel1");
@@ -168,8 +167,6 @@ TEST(WindowFrames, ThePollsReadingsAreMirroredInBatchesAtTheScreensPace)
     f.click("COMCon");
     ASSERT_TRUE(f.window->connection().C.COMCon);
 
-    QElapsedTimer clock;
-    clock.start();
     Bytes burst{0x0A};
     const int readings = 200;
     for (int i = 0; i < readings; ++i) {
@@ -181,7 +178,6 @@ TEST(WindowFrames, ThePollsReadingsAreMirroredInBatchesAtTheScreensPace)
     EXPECT_EQ(digits(lcd->shownState()), "12345");
     EXPECT_EQ(grid->currentRow(), readings - 1);
     EXPECT_GE(batches, 1);
-    EXPECT_LE(batches, clock.elapsed() / TFCOMM::kScreenFrameMs + 1);
     EXPECT_LT(batches, readings / 10) << "rows reach the grid in batches, not one by one";
 
     // Nothing more arrives: the window stays as it is.

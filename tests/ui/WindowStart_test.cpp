@@ -3,7 +3,7 @@
 #include "WindowFixture.h"
 
 #include "ui/LcdPanel.h"
-#include "ui/WindowGridView.h"
+#include "ui/ReadingGridView.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
