@@ -167,7 +167,8 @@ TEST(ReadingGridModelTextTest, EightBitCellsShowOneRuleAndKeepTheirBytes)
         const Case& c = cases[row];
         for (int column : {Col::DCACColumn, Col::ValueColumn, Col::UnitColumn, Col::AutoColumn}) {
             EXPECT_EQ(model.data(model.index(row, column)).toString(), c.shown) << c.what << ", column " << column;
-            const QByteArray bytes = model.data(model.index(row, column), ReadingGridModel::TextBytesRole).toByteArray();
+            const QByteArray bytes =
+                model.data(model.index(row, column), ReadingGridModel::TextBytesRole).toByteArray();
             EXPECT_EQ(bytes.toStdString(), c.bytes) << c.what << ", column " << column;
         }
     }

@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QEventLoop>
 #include <QTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QScreen>
@@ -66,6 +67,30 @@ TEST(WindowFrames, FramesReachTheLcdTheGridAndTheBar)
     f.zentor({"123451121"});
     EXPECT_EQ(cell(grid, 0, 0), QStringLiteral("1"));
     EXPECT_EQ(grid->currentRow(), 0);
+}
+
+// A frame also writes the hidden controls: the frame label USBtxt and the extremes of
+// the limits panel with their unit. The window shows them after the frame.
+TEST(WindowFrames, FramesReachTheHiddenLabelsAndTheExtremes)
+{
+    WindowFixture f;
+    f.zentor({"123451121", "123461121"});
+    const Controls& c = f.core().C;
+    ASSERT_NE(c.USBtxt, "6001") << "the frame wrote the label";
+    EXPECT_EQ(f.find<QLabel>("USBtxt")->text().toStdString(), c.USBtxt);
+    EXPECT_EQ(f.find<QLabel>("MaxText")->text().toStdString(), c.limits.MaxText);
+    EXPECT_EQ(f.find<QLabel>("MinText")->text().toStdString(), c.limits.MinText);
+    EXPECT_NE(c.limits.MaxText, "-40001") << "the frames moved the extremes";
+    EXPECT_EQ(f.find("MaxTextU")->accessibleName().toStdString(), c.limits.MaxTextU);
+    EXPECT_EQ(c.limits.MaxTextU, "V");
+
+    // The user's edit is left as it is: a mirror that finds its text unchanged keeps
+    // the user's selection in it.
+    auto* edit = f.find<QLineEdit>("RecordSITime");
+    edit->selectAll();
+    f.zentor({"223451121"});
+    EXPECT_TRUE(edit->hasSelectedText());
+    EXPECT_EQ(edit->text(), QStringLiteral("10"));
 }
 
 TEST(WindowFrames, RangeNibbleBIsReportedOnceAndGoodFramesAreRecorded)
