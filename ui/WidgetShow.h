@@ -34,7 +34,6 @@ public:
     EditText() = default;
     // The edit shows the core's text as built.
     EditText(QLineEdit* edit, std::string shown) : edit_(edit), shown_(std::move(shown)) {}
-    QLineEdit* edit() const { return edit_; }
     bool show(const std::string& text);
 
 private:
