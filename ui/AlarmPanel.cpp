@@ -1,5 +1,7 @@
 #include "ui/AlarmPanel.h"
 
+#include "ui/Faces.h"
+
 namespace valdrin {
 
 AlarmPanel::AlarmPanel(QWidget* parent)
@@ -9,10 +11,7 @@ AlarmPanel::AlarmPanel(QWidget* parent)
     setFixedSize(kWidth, kHeight);
     setAlignment(Qt::AlignCenter);
     setTextFormat(Qt::PlainText);
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(35);
-    font.setBold(true);
-    setFont(font);
+    setFont(pixelFont({Face::Arial, 35, true}));
     QPalette colours = palette();
     colours.setColor(QPalette::Window, QColor(128, 128, 128));
     colours.setColor(QPalette::WindowText, Qt::white);

@@ -1,6 +1,7 @@
 #include "ui/BrevastF.h"
 
-#include "ui/WindowEventHook.h"
+#include "ui/ChartView.h"
+#include "ui/SystemText.h"
 #include "ui/WindowIcons.h"
 #include "ui/WindowWidgets.h"
 
@@ -23,6 +24,12 @@ TFCOMM::TFCOMM(WindowEdgeSet edges, QWidget* parent)
     , edges_(std::move(edges))
     , core_(edges_.messages, edges_.beeper, edges_.clock, edges_.options)
     , COMM2_(pollTimer_)
+    , connectionRow_(connectionRowEvents())
+    , recordingRow_(recordingRowEvents())
+    , Panel2_(recallPanelEvents())
+    , Panel3_(limitsPanelEvents())
+    , outside_(outsideControlsEvents())
+    , MainMenu1_(mainMenuEvents())
 {
     setObjectName(QStringLiteral("FCOMM"));
     setWindowIcon(barChartIcon());
@@ -35,8 +42,8 @@ TFCOMM::TFCOMM(WindowEdgeSet edges, QWidget* parent)
     paintColours(client_, kGrey);
     setCentralWidget(client_);
 
-    buildControls();
-    buildMenu();
+    buildClientArea();
+    MainMenu1_.build(*menuBar());
     // The window keeps the size of its client area and menu bar: not resizable.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -71,6 +78,36 @@ TFCOMM::~TFCOMM()
     delete takeCentralWidget();
 }
 
+// The client area's controls in the form's order (ui/WindowLayout.h): a later one
+// lies over the earlier ones and follows them when Tab moves the focus.
+void TFCOMM::buildClientArea()
+{
+    QWidget& w = *client_;
+    const Controls& c = core_.controls();
+    outside_.buildUsbLabel(w, 0);
+    recordingRow_.buildToolButtons(w);
+    outside_.buildUsbCommands(w);
+    connectionRow_.buildConnectButtons(w);
+    outside_.buildUsbLabel(w, 1);
+    Panel2_.build(w, c.recall);
+    outside_.buildReportPanel(w);
+    recordingRow_.buildRepeatAndGrid(w, c.recording, core_.table(), core_.longTimeFormat());
+    lcdArea_.buildPanel(w, core_.lcd());
+    Panel3_.build(w, c.limits);
+    lcdArea_.buildBar(w, core_.lcd());
+    dialArea_.build(w, core_);
+    connectionRow_.buildPortPanel(w, 1);
+    outside_.buildLinkPanels(w);
+    for (int port : {0, 2, 3})
+        connectionRow_.buildPortPanel(w, port);
+    recordingRow_.buildInterval(w, c.recording);
+    outside_.buildSwitchesAndLog(w, c.switches);
+    Chtshow_ = new ChartView(core_, edges_.messages, edges_.dialogs, client_);
+    outside_.buildDeviceControls(w);
+    connectionRow_.buildExitButton(w);
+    outside_.buildRecallDataTest(w);
+}
+
 void TFCOMM::buildTimers()
 {
     ConTimer_.setObjectName(QStringLiteral("ConTimer"));
@@ -95,13 +132,41 @@ void TFCOMM::requestMirror()
 {
     if (screenTimer_.isActive())
         return;  // the frame's mirror is already due
-    if (shown_.valid && stamp() == shown_.stamp)
-        return;  // a poll that read nothing, a tick that changed nothing
     const qint64 since = sinceMirror_.isValid() ? sinceMirror_.elapsed() : kScreenFrameMs;
     if (since >= kScreenFrameMs)
         mirror();
     else
         screenTimer_.start(static_cast<int>(kScreenFrameMs - since));
+}
+
+// Every panel compares the core's state with what its widgets show and touches only
+// what differs, with the widgets' signals blocked (the core already ran what the
+// change means). What grows is followed by counting: the grid's model announces the
+// appended rows in one batch and the logs append their new lines, so a mirror costs
+// the same with ten rows or ten million. The dial and the chart redraw what their
+// models changed.
+void TFCOMM::mirror()
+{
+    screenTimer_.stop();
+    sinceMirror_.start();
+    const FcommCore& core = core_;
+    lcdArea_.show(core.lcd());
+    dialArea_.show(core.lcd());
+    recordingRow_.show(core.controls().recording);
+    MainMenu1_.show(core.controls().recording);
+    Panel2_.show(core.controls().recall);
+    Panel3_.show(core.controls().limits);
+    outside_.show(core.controls());
+    if (const QString title = qtText(core.controls().Caption); windowTitle() != title)
+        setWindowTitle(title);
+    connectionRow_.show(conn_->controls());
+    outside_.show(conn_->controls());
+    MainMenu1_.show(conn_->controls());
+    outside_.showLines(core.history(), core.frameLog());
+    recordingRow_.showTable();
+    dialArea_.refresh();
+    Chtshow_->refresh();
+    MainMenu1_.show(core.shared().chart.controls());
 }
 
 // Devices coming and going: the controller's notification socket, watched by the
@@ -123,15 +188,7 @@ void TFCOMM::resizeEvent(QResizeEvent* event)
 }
 
 // The three off-screen panels keep their distance from the window's right edge.
-void TFCOMM::FormResize()
-{
-    if (!BtExit_)
-        return;
-    const int outer = frameGeometry().width();
-    BtExit_->move(outer - 80, BtExit_->y());
-    BTCon_->move(outer - 190, BTCon_->y());
-    BtDiscon_->move(outer - 190, BtDiscon_->y());
-}
+void TFCOMM::FormResize() { outside_.keepFromRightEdge(frameGeometry().width()); }
 
 void TFCOMM::BitBtn1Click()
 {

@@ -1,8 +1,11 @@
 // TFCOMM, the main window FCOMM: widgets only. The logic lives in the core
-// (FcommCore) and the connection control; each widget event calls the handler of
-// the same name there, and the window mirrors their state back into the widgets,
-// refreshing only what changed: at once after a user's action, and after the
-// meter's data at most once a screen frame.
+// (FcommCore) and the connection control. The window is made of panels, each
+// holding its widgets (ConnectionRow, LcdArea, RecordingRow, DialArea, the chart
+// view, RecallPanel, LimitsPanel, OutsideControls, MainMenu): each widget event
+// runs one function of the window (WindowEvents.cpp) that calls the core, and the
+// mirror shows the core's state through every panel, touching only what differs
+// from what its widgets show: at once after a user's action, and after the meter's
+// data at most once a screen frame.
 #pragma once
 
 #include "link/ConnectionControl.h"
@@ -11,39 +14,29 @@
 #include "link/SerialDrv.h"
 #include "meter/FcommCore.h"
 #include "record/TableFiles.h"
+#include "ui/ConnectionRow.h"
+#include "ui/DialArea.h"
+#include "ui/LcdArea.h"
+#include "ui/LimitsPanel.h"
+#include "ui/MainMenu.h"
+#include "ui/OutsideControls.h"
+#include "ui/RecallPanel.h"
+#include "ui/RecordingRow.h"
 #include "ui/ReportPreview.h"
 #include "ui/WindowEdges.h"
-#include "ui/WindowMirrorState.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
-#include <QRect>
 #include <QTimer>
 
-#include <array>
 #include <functional>
 #include <memory>
-#include <vector>
 
-class QAction;
-class QCheckBox;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QMenu;
-class QPlainTextEdit;
-class QProgressBar;
-class QPushButton;
 class QSocketNotifier;
-class QToolButton;
 
 namespace valdrin {
 
-class GlyphLabel;
-class PanelButton;
-class ReadingGridModel;
-class ReadingGridView;
+class ChartView;
 
 // What the window is built on: the core's edges and the HID system. The program
 // passes the real ones; tests pass recording edges and a fake HID system.
@@ -112,21 +105,21 @@ private:
         requestMirror();
     }
 
-    void buildControls();
-    void buildViews();
-    void buildDial();
-    void buildChart();
-    void buildPanel2();
-    void buildPanel3();
-    void buildMenu();
+    void buildClientArea();
     void buildTimers();
     void watchHid();
 
-    CoreStamp stamp() const;
-    void mirrorLcd();
-    void mirrorControls();
-    void mirrorConnection();
-    void mirrorViews();
+    // What each widget event runs (WindowEvents.cpp).
+    ConnectionRowEvents connectionRowEvents();
+    RecordingRowEvents recordingRowEvents();
+    RecallPanelEvents recallPanelEvents();
+    LimitsPanelEvents limitsPanelEvents();
+    OutsideControlsEvents outsideControlsEvents();
+    MainMenuEvents mainMenuEvents();
+    std::function<void()> runs(void (FcommCore::*handler)());
+    std::function<void()> runs(void (ConnectionControl::*handler)());
+    std::function<void(const std::string&)> recallEdit(IntervalEdit edit);
+
     TableFileOptions tableFileOptions() const;
     void repaintAll();
 
@@ -137,7 +130,6 @@ private:
     TSerialPortDriver COMM2_;
     std::unique_ptr<THidDeviceController> HidCtl_;
     std::unique_ptr<ConnectionControl> conn_;
-    ShownState shown_;
     ReportPreview Report1_{this};
 
     QWidget* client_ = nullptr;
@@ -145,45 +137,16 @@ private:
     QElapsedTimer sinceMirror_;
     QSocketNotifier* hidNotifier_ = nullptr;
 
-    // Top-level controls.
-    QLabel *USBtxt_ = nullptr, *USBtxt1_ = nullptr;
-    QToolButton *RecordNew_ = nullptr, *Print_ = nullptr, *OpenDataFiles_ = nullptr, *saveas_ = nullptr,
-                *BtPrint_ = nullptr;
-    QPushButton *ReadBtn_ = nullptr, *USBCon_ = nullptr, *COMCon_ = nullptr;
-    QPushButton *ClearBtn_ = nullptr, *InfoBtn_ = nullptr, *SetFeature_ = nullptr, *BitBtn1_ = nullptr,
-                *RecallDataTest_ = nullptr;
-    QFrame *Panel2_ = nullptr, *Panel3_ = nullptr, *ReportPanel_ = nullptr;
-    QCheckBox *RepeatSet_ = nullptr, *RecordSI_ = nullptr;
-    QLineEdit* RecordSITime_ = nullptr;
-    ReadingGridView* DBGrid1_ = nullptr;
-    ReadingGridModel* gridModel_ = nullptr;
-    QWidget* Panel1_ = nullptr;
-    QProgressBar* PBar2_ = nullptr;
-    QFrame *KD_ = nullptr, *Chtshow_ = nullptr;
-    QWidget *CONok_ = nullptr, *CONokN_ = nullptr, *oltext_ = nullptr;
-    std::array<PanelButton*, 4> BtCOM_{};
-    PanelButton *BTCon_ = nullptr, *BtDiscon_ = nullptr, *BtExit_ = nullptr;
-    std::array<QCheckBox*, 9> variantSwitches_{};
-    QPlainTextEdit* Memo1_ = nullptr;
-    QListWidget *DevListBox_ = nullptr, *HistoryListBox_ = nullptr;
-
-    // Panel2: recall.
-    QCheckBox* RecallCheck_ = nullptr;
-    QLineEdit *TimeH_ = nullptr, *TimeM_ = nullptr, *TimeS_ = nullptr, *TimeInt_ = nullptr;
-    // Panel3: limits and extremes.
-    QLineEdit *Setmax_ = nullptr, *SetMin_ = nullptr;
-    QCheckBox *SetMaxB_ = nullptr, *SetMinB_ = nullptr;
-    QLabel *MinText_ = nullptr, *MaxText_ = nullptr;
-    GlyphLabel *MinTextU_ = nullptr, *MaxTextU_ = nullptr;
-
-    // Menu MainMenu1.
-    QMenu *ComSetup1_ = nullptr, *Connect1_ = nullptr, *Graphic_ = nullptr, *Record1_ = nullptr;
-    std::array<QAction*, 4> COMItems_{};
-    QAction *START1_ = nullptr, *STOP1_ = nullptr, *Fill_ = nullptr, *EXIT1_ = nullptr;
-    std::array<QAction*, 6> rowLimitItems_{};
-
-    // Views placed by the window and refreshed on the screen's pace.
-    std::vector<std::function<void()>> viewRefreshers_;
+    // The panels; their widgets belong to the client area and the menu bar.
+    ConnectionRow connectionRow_;
+    LcdArea lcdArea_;
+    RecordingRow recordingRow_;
+    RecallPanel Panel2_;
+    LimitsPanel Panel3_;
+    DialArea dialArea_;
+    OutsideControls outside_;
+    ChartView* Chtshow_ = nullptr;
+    MainMenu MainMenu1_;
 };
 
 } // namespace valdrin

@@ -68,6 +68,25 @@ const CellText::Face& CellText::face(const QFont& font, const QPaintDevice& devi
     return *faces_.back();
 }
 
+namespace {
+// Where drawText puts one line: the line box (ascent plus descent) aligned in the
+// rectangle; the glyphs stand on its baseline.
+QPointF lineBox(const QRect& rect, int flags, qreal width, qreal height)
+{
+    qreal x = rect.x();
+    qreal y = rect.y();
+    if (flags & Qt::AlignRight)
+        x += rect.width() - width;
+    else if (flags & Qt::AlignHCenter)
+        x += (rect.width() - width) / 2;
+    if (flags & Qt::AlignBottom)
+        y += rect.height() - height;
+    else if (flags & Qt::AlignVCenter)
+        y += (rect.height() - height) / 2;
+    return {x, y};
+}
+} // namespace
+
 void CellText::draw(QPainter& painter, const QRect& rect, int flags, const QString& text, const QFont& font)
 {
     const qsizetype count = text.size();
@@ -105,19 +124,9 @@ void CellText::draw(QPainter& painter, const QRect& rect, int flags, const QStri
         width += advance;
     }
 
-    // Placed as drawText places one line: the line box (ascent plus descent) aligned
-    // in the rectangle, the glyphs on its baseline.
     const qreal height = f.ascent + f.descent;
-    qreal x = rect.x();
-    qreal y = rect.y();
-    if (flags & Qt::AlignRight)
-        x += rect.width() - width;
-    else if (flags & Qt::AlignHCenter)
-        x += (rect.width() - width) / 2;
-    if (flags & Qt::AlignBottom)
-        y += rect.height() - height;
-    else if (flags & Qt::AlignVCenter)
-        y += (rect.height() - height) / 2;
+    const QPointF at = lineBox(rect, flags, width, height);
+    const qreal x = at.x(), y = at.y();
 
     QGlyphRun run;
     run.setRawFont(f.raw);

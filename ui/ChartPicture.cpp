@@ -1,6 +1,7 @@
 #include "ui/ChartPicture.h"
 
 #include "ui/ChartPainter.h"
+#include "ui/SystemText.h"
 
 #include <QFileInfo>
 #include <QFont>
@@ -32,21 +33,21 @@ QImage chartPicture(const ChartModel& model, QSize size, const QFont& font)
 
 std::optional<std::string> writeBitmapFile(const QImage& picture, const std::string& path)
 {
-    const QString name = QString::fromStdString(path);
+    const QString name = qtText(path);
     // Written beside the target and renamed over it at the end, so that a failed
     // write leaves no half picture and an existing file stays as it was.
     QSaveFile file(name);
     if (!file.open(QIODevice::WriteOnly))
-        return "Cannot create file \"" + path + "\". " + file.errorString().toStdString();
+        return "Cannot create file \"" + path + "\". " + systemText(file.errorString());
     QImageWriter writer(&file, "bmp");
     if (!writer.write(picture)) {
-        const std::string reason = file.error() != QFileDevice::NoError ? file.errorString().toStdString()
-                                                                         : writer.errorString().toStdString();
+        const std::string reason = file.error() != QFileDevice::NoError ? systemText(file.errorString())
+                                                                         : systemText(writer.errorString());
         file.cancelWriting();
         return "Cannot write file \"" + path + "\". " + reason;
     }
     if (!file.commit())
-        return "Cannot write file \"" + path + "\". " + file.errorString().toStdString();
+        return "Cannot write file \"" + path + "\". " + systemText(file.errorString());
     return std::nullopt;
 }
 
@@ -59,7 +60,7 @@ void BtSaveClick(const ChartModel& model, QSize size, const QFont& font, Message
         messages.applicationError(*error);
         return;
     }
-    const std::string full = QFileInfo(QString::fromStdString(*name)).absoluteFilePath().toStdString();
+    const std::string full = systemText(QFileInfo(qtText(*name)).absoluteFilePath());
     messages.information("Graphic has saved on " + full, "Information");
 }
 

@@ -1,6 +1,8 @@
 #include "ui/LcdPanel.h"
 
+#include "ui/Faces.h"
 #include "ui/Glyphs.h"
+#include "ui/SystemText.h"
 
 #include <QFontMetrics>
 #include <QPaintEvent>
@@ -18,14 +20,14 @@ const QColor kBackground(232, 232, 232);
 const QColor kBevelShadow(128, 128, 128);
 const QColor kBevelLight(255, 255, 255);
 
-enum class Face : uint8_t { Digits, Symbols, Arial, Point };
+enum class ElementFace : uint8_t { Digits, Symbols, Arial, Point };
 
 // One element of the panel: its caption, face, pixel height and place. Labels size
 // themselves to their text from their top left unless they keep the size given; the
 // given height is the line height of the face.
 struct Element {
     const char* caption;
-    Face face;
+    ElementFace face;
     int pixelHeight;
     bool bold;
     int left, top, width, height;
@@ -35,46 +37,46 @@ struct Element {
 
 // In the order of the Lcd enumeration, which is the painting order.
 constexpr std::array<Element, kLcdCount> kElements = {{
-    {"M", Face::Symbols, 24, false, 278, 57, 20, 27, false, false},      // LCDM1
-    {"9", Face::Digits, 100, false, 88, 20, 38, 112, false, false},      // LcdDa
-    {"AUTO", Face::Symbols, 19, true, 8, 11, 58, 21, false, false},      // LcdAuto
-    {"m", Face::Symbols, 24, false, 280, 81, 20, 27, false, false},      // Lcdm
-    {"RS", Face::Symbols, 19, true, 70, 11, 29, 21, true, false},        // LCDRS
-    {"9", Face::Digits, 100, false, 136, 20, 38, 112, false, false},     // LcdDb
-    {"9", Face::Digits, 100, false, 184, 20, 38, 112, false, false},     // LcdDc
-    {"9", Face::Digits, 100, false, 232, 20, 38, 112, false, false},     // LcdDd
-    {"", Face::Point, 0, false, 224, 105, 7, 8, false, true},            // LcdP3
-    {"", Face::Point, 0, false, 175, 105, 7, 8, false, true},            // LcdP2
-    {"", Face::Point, 0, false, 127, 105, 7, 8, false, true},            // LcdP1
-    {"-", Face::Digits, 100, false, 5, 20, 26, 112, false, true},        // LcdFH
-    {"AC", Face::Symbols, 20, true, 182, 14, 29, 22, false, false},      // LcdAC
-    {"232C", Face::Arial, 14, true, 98, 15, 34, 16, true, false},        // LCD232C
-    {"V", Face::Symbols, 24, false, 304, 83, 16, 27, false, false},      // LcdV
-    {"k", Face::Symbols, 27, false, 286, 55, 14, 30, false, false},      // LCDk
-    {"n", Face::Symbols, 24, false, 288, 82, 13, 27, false, false},      // LCDn
-    {"%", Face::Symbols, 24, false, 136, 8, 21, 27, false, false},       // LCDBF
-    {"A", Face::Symbols, 24, false, 304, 82, 16, 27, false, false},      // LCDA
-    {"Hz", Face::Symbols, 24, false, 296, 58, 29, 27, false, false},     // LCDHz
-    {"F", Face::Symbols, 24, false, 304, 82, 15, 27, false, false},      // LCDF
-    {"\"", Face::Symbols, 35, false, 8, 30, 19, 39, false, false},       // LCDHold
-    {"!", Face::Symbols, 32, false, 160, 3, 19, 36, false, false},       // LCDRec
-    {"$", Face::Symbols, 35, false, 8, 80, 12, 39, false, false},        // LCDBATT
-    {"(", Face::Symbols, 35, false, 288, 25, 11, 39, false, false},      // LCDBT
-    {"#", Face::Symbols, 32, false, 304, 33, 24, 36, false, false},      // LCDCS
-    {"?", Face::Symbols, 32, false, 304, 33, 23, 36, false, false},      // LCDFS
-    {")", Face::Symbols, 29, false, 296, 33, 31, 32, false, false},      // LCDDI
-    {"*", Face::Symbols, 29, false, 304, 54, 19, 32, false, false},      // LCDohm
-    {"&", Face::Symbols, 32, false, 296, 31, 25, 36, false, true},       // LCDFm
-    {"+", Face::Symbols, 32, false, 288, 75, 16, 36, false, false},      // LCDu
-    {"DC", Face::Symbols, 20, true, 223, 14, 30, 22, false, false},      // LcdDc1
-    {"RPM", Face::Symbols, 19, true, 286, 11, 46, 21, false, false},     // LcdRPM
-    {"T", Face::Symbols, 19, true, 253, 13, 13, 21, false, false},       // LCDTRMST
-    {"RMS", Face::Symbols, 12, true, 264, 19, 30, 14, false, false},     // LCDTRMS
-    {"AC+DC", Face::Arial, 16, true, 77, 14, 56, 19, false, false},      // LcdACDC
-    {"3", Face::Digits, 100, false, 40, 20, 38, 112, false, false},      // LcdD0
-    {"", Face::Point, 0, false, 78, 105, 7, 8, false, true},             // LcdP0
-    {"+", Face::Arial, 21, false, 211, 13, 12, 24, false, false},        // LCDJa
-    {"W", Face::Symbols, 19, true, 296, 99, 19, 21, false, false},       // lcdW
+    {"M", ElementFace::Symbols, 24, false, 278, 57, 20, 27, false, false},     // LCDM1
+    {"9", ElementFace::Digits, 100, false, 88, 20, 38, 112, false, false},     // LcdDa
+    {"AUTO", ElementFace::Symbols, 19, true, 8, 11, 58, 21, false, false},     // LcdAuto
+    {"m", ElementFace::Symbols, 24, false, 280, 81, 20, 27, false, false},     // Lcdm
+    {"RS", ElementFace::Symbols, 19, true, 70, 11, 29, 21, true, false},       // LCDRS
+    {"9", ElementFace::Digits, 100, false, 136, 20, 38, 112, false, false},    // LcdDb
+    {"9", ElementFace::Digits, 100, false, 184, 20, 38, 112, false, false},    // LcdDc
+    {"9", ElementFace::Digits, 100, false, 232, 20, 38, 112, false, false},    // LcdDd
+    {"", ElementFace::Point, 0, false, 224, 105, 7, 8, false, true},           // LcdP3
+    {"", ElementFace::Point, 0, false, 175, 105, 7, 8, false, true},           // LcdP2
+    {"", ElementFace::Point, 0, false, 127, 105, 7, 8, false, true},           // LcdP1
+    {"-", ElementFace::Digits, 100, false, 5, 20, 26, 112, false, true},       // LcdFH
+    {"AC", ElementFace::Symbols, 20, true, 182, 14, 29, 22, false, false},     // LcdAC
+    {"232C", ElementFace::Arial, 14, true, 98, 15, 34, 16, true, false},       // LCD232C
+    {"V", ElementFace::Symbols, 24, false, 304, 83, 16, 27, false, false},     // LcdV
+    {"k", ElementFace::Symbols, 27, false, 286, 55, 14, 30, false, false},     // LCDk
+    {"n", ElementFace::Symbols, 24, false, 288, 82, 13, 27, false, false},     // LCDn
+    {"%", ElementFace::Symbols, 24, false, 136, 8, 21, 27, false, false},      // LCDBF
+    {"A", ElementFace::Symbols, 24, false, 304, 82, 16, 27, false, false},     // LCDA
+    {"Hz", ElementFace::Symbols, 24, false, 296, 58, 29, 27, false, false},    // LCDHz
+    {"F", ElementFace::Symbols, 24, false, 304, 82, 15, 27, false, false},     // LCDF
+    {"\"", ElementFace::Symbols, 35, false, 8, 30, 19, 39, false, false},      // LCDHold
+    {"!", ElementFace::Symbols, 32, false, 160, 3, 19, 36, false, false},      // LCDRec
+    {"$", ElementFace::Symbols, 35, false, 8, 80, 12, 39, false, false},       // LCDBATT
+    {"(", ElementFace::Symbols, 35, false, 288, 25, 11, 39, false, false},     // LCDBT
+    {"#", ElementFace::Symbols, 32, false, 304, 33, 24, 36, false, false},     // LCDCS
+    {"?", ElementFace::Symbols, 32, false, 304, 33, 23, 36, false, false},     // LCDFS
+    {")", ElementFace::Symbols, 29, false, 296, 33, 31, 32, false, false},     // LCDDI
+    {"*", ElementFace::Symbols, 29, false, 304, 54, 19, 32, false, false},     // LCDohm
+    {"&", ElementFace::Symbols, 32, false, 296, 31, 25, 36, false, true},      // LCDFm
+    {"+", ElementFace::Symbols, 32, false, 288, 75, 16, 36, false, false},     // LCDu
+    {"DC", ElementFace::Symbols, 20, true, 223, 14, 30, 22, false, false},     // LcdDc1
+    {"RPM", ElementFace::Symbols, 19, true, 286, 11, 46, 21, false, false},    // LcdRPM
+    {"T", ElementFace::Symbols, 19, true, 253, 13, 13, 21, false, false},      // LCDTRMST
+    {"RMS", ElementFace::Symbols, 12, true, 264, 19, 30, 14, false, false},    // LCDTRMS
+    {"AC+DC", ElementFace::Arial, 16, true, 77, 14, 56, 19, false, false},     // LcdACDC
+    {"3", ElementFace::Digits, 100, false, 40, 20, 38, 112, false, false},     // LcdD0
+    {"", ElementFace::Point, 0, false, 78, 105, 7, 8, false, true},            // LcdP0
+    {"+", ElementFace::Arial, 21, false, 211, 13, 12, 24, false, false},       // LCDJa
+    {"W", ElementFace::Symbols, 19, true, 296, 99, 19, 21, false, false},      // lcdW
 }};
 
 const Element& look(Lcd e) { return kElements[static_cast<std::size_t>(e)]; }
@@ -94,15 +96,9 @@ std::string captionOf(Lcd e, const LcdState& state)
     return slot >= 0 ? state.caption(static_cast<Digit>(slot)) : std::string(look(e).caption);
 }
 
-QFont arialFont(const Element& el)
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(el.pixelHeight);
-    font.setBold(el.bold);
-    return font;
-}
+QFont arialFont(const Element& el) { return pixelFont({Face::Arial, el.pixelHeight, el.bold}); }
 
-GlyphFont glyphFont(Face face) { return face == Face::Digits ? GlyphFont::KelvoA3 : GlyphFont::KelvoA2; }
+GlyphFont glyphFont(ElementFace face) { return face == ElementFace::Digits ? GlyphFont::KelvoA3 : GlyphFont::KelvoA2; }
 
 QRect rectOf(Lcd e, std::string_view caption)
 {
@@ -110,9 +106,8 @@ QRect rectOf(Lcd e, std::string_view caption)
     if (el.fixedSize)
         return QRect(el.left, el.top, el.width, el.height);
     int width = 0;
-    if (el.face == Face::Arial)
-        width = QFontMetrics(arialFont(el)).horizontalAdvance(QString::fromLatin1(caption.data(),
-                                                                                  static_cast<int>(caption.size())));
+    if (el.face == ElementFace::Arial)
+        width = QFontMetrics(arialFont(el)).horizontalAdvance(qtText(caption));
     else
         width = static_cast<int>(std::ceil(glyphTextWidth(glyphFont(el.face), el.pixelHeight, caption)));
     return QRect(el.left, el.top, width, el.height);
@@ -155,9 +150,9 @@ LcdPanel::LcdPanel(QWidget* parent)
     for (std::size_t i = 0; i < kLcdCount; ++i) {
         const Lcd e = static_cast<Lcd>(i);
         const Element& el = kElements[i];
-        if (el.face == Face::Digits || el.face == Face::Symbols)
+        if (el.face == ElementFace::Digits || el.face == ElementFace::Symbols)
             glyphs_[i] = glyph(e, captionOf(e, state_));
-        else if (el.face == Face::Arial)
+        else if (el.face == ElementFace::Arial)
             fonts_[i] = arialFont(el);
         rects_[i] = elementRect(e, state_);
     }
@@ -177,7 +172,7 @@ void LcdPanel::showState(const LcdState& state)
         changed |= rects_[i].adjusted(-1, -1, 1, 1);
         if (captionChanged) {
             const Element& el = kElements[i];
-            if (el.face == Face::Digits || el.face == Face::Symbols)
+            if (el.face == ElementFace::Digits || el.face == ElementFace::Symbols)
                 glyphs_[i] = glyph(e, captionOf(e, state));
             rects_[i] = elementRect(e, state);
             changed |= rects_[i].adjusted(-1, -1, 1, 1);
@@ -216,12 +211,12 @@ void LcdPanel::paintEvent(QPaintEvent* event)
         if (el.opaque)
             painter.fillRect(rects_[i], kBackground);
         switch (el.face) {
-        case Face::Point:
+        case ElementFace::Point:
             painter.fillRect(rects_[i], Qt::black);
             break;
-        case Face::Arial:
+        case ElementFace::Arial:
             labels_.draw(painter, rects_[i], Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                         QString::fromLatin1(el.caption), fonts_[i]);
+                         qtText(el.caption), fonts_[i]);
             break;
         default:
             painter.drawImage(glyphs_[i].at, glyphs_[i].image);

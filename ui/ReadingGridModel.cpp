@@ -1,5 +1,8 @@
 #include "ui/ReadingGridModel.h"
 
+#include "ui/Faces.h"
+#include "ui/SystemText.h"
+
 #include <QFont>
 
 #include <climits>
@@ -17,23 +20,14 @@ constexpr std::array<Field, ReadingGridModel::ColumnCount> kFields = {Field::No,
 // A view counts rows in int; a table beyond that shows its first INT_MAX rows.
 int viewRows(std::size_t rows) { return rows > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(rows); }
 
-QFont pixelFont(const QString& family, int pixels)
-{
-    QFont font(family);
-    font.setPixelSize(pixels);
-    return font;
-}
-
-QString latin1(std::string_view text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
-
 } // namespace
 
 ReadingGridModel::ReadingGridModel(const ReadingTable& table, const std::string& longTimeFormat, QObject* parent)
     : QAbstractTableModel(parent),
       table_(table),
       timeFormat_(longTimeFormat),
-      cellFont_(pixelFont(QStringLiteral("Arial"), 12)),
-      titleFont_(pixelFont(QStringLiteral("MS Sans Serif"), 11)),
+      cellFont_(pixelFont({Face::Arial, 12})),
+      titleFont_(pixelFont({Face::MsSansSerif, 11})),
       rows_(viewRows(table.size())),
       generation_(table.generation())
 {
@@ -76,6 +70,7 @@ QVariant ReadingGridModel::data(const QModelIndex& index, int role) const
     case Qt::FontRole:
         return cellFont_;
     case Qt::DisplayRole:
+    case TextBytesRole:
         break;
     default:
         return {};
@@ -85,17 +80,24 @@ QVariant ReadingGridModel::data(const QModelIndex& index, int role) const
     const auto row = static_cast<std::size_t>(index.row());
     if (index.row() < 0 || index.row() >= rows_ || row >= table_.size())
         return {};
-    switch (kFields[column]) {
+    const Field field = kFields[column];
+    if (role == TextBytesRole) {
+        if (field == Field::No || field == Field::Time)
+            return {};
+        const std::string_view text = table_.text(row, field);
+        return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+    }
+    switch (field) {
     case Field::No:
         if (const auto no = table_.no(row))
             return QString::number(*no);
         return QString();
     case Field::Time:
         if (const auto ms = table_.timeMs(row))
-            return QString::fromStdString(timeFormat_.format(*ms));
+            return qtText(timeFormat_.format(*ms));
         return QString();
     default:
-        return latin1(table_.text(row, kFields[column]));
+        return qtText(table_.text(row, field));
     }
 }
 
@@ -106,7 +108,7 @@ QVariant ReadingGridModel::headerData(int section, Qt::Orientation orientation, 
     if (section < 0 || section >= ColumnCount)
         return {};
     switch (role) {
-    case Qt::DisplayRole: return latin1(kFieldNames[static_cast<std::size_t>(section)]);
+    case Qt::DisplayRole: return qtText(kFieldNames[static_cast<std::size_t>(section)]);
     case Qt::FontRole: return titleFont_;
     case Qt::TextAlignmentRole: return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
     default: return {};

@@ -17,6 +17,9 @@ namespace valdrin {
 class ReadingGridModel : public QAbstractTableModel {
 public:
     enum Column { NoColumn, TimeColumn, DCACColumn, ValueColumn, UnitColumn, AutoColumn, ColumnCount };
+    // A text cell's bytes as the table holds them (QByteArray): the Unit column's
+    // characters are codes of the LCD symbol font and are drawn from these.
+    static constexpr int TextBytesRole = Qt::UserRole;
 
     // The table must outlive the model. Times are shown in longTimeFormat (strftime).
     ReadingGridModel(const ReadingTable& table, const std::string& longTimeFormat, QObject* parent = nullptr);

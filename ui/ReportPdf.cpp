@@ -1,6 +1,8 @@
 #include "ui/ReportPdf.h"
 
+#include "ui/Faces.h"
 #include "ui/Glyphs.h"
+#include "ui/SystemText.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -15,7 +17,7 @@ namespace {
 
 QFont arial(double sizePt)
 {
-    QFont font(QStringLiteral("Liberation Sans"));  // the metric twin of Arial
+    QFont font = faceFont(Face::Arial);
     font.setPointSizeF(sizePt);
     return font;
 }
@@ -46,7 +48,7 @@ void QtReportPainter::drawText(const ReportText& text)
         const QFont font = arial(text.sizePt);
         painter_.setFont(font);
         const QFontMetricsF metrics(font, &device_);
-        const QString content = QString::fromLatin1(text.text.data(), static_cast<qsizetype>(text.text.size()));
+        const QString content = qtText(text.text);
         qreal x = topLeft.x();
         if (text.widthMm && text.align == ReportAlign::Center)
             x += (toDevice(*text.widthMm) - metrics.horizontalAdvance(content)) / 2;

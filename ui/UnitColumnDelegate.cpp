@@ -1,6 +1,7 @@
 #include "ui/UnitColumnDelegate.h"
 
 #include "ui/Glyphs.h"
+#include "ui/ReadingGridModel.h"
 
 #include <QPainter>
 
@@ -12,6 +13,13 @@ namespace valdrin {
 namespace {
 
 constexpr int kMargin = 2;  // between the cell's edge and its text
+
+// The unit's bytes, the symbol font's character codes, as the table holds them.
+std::string unitText(const QModelIndex& index)
+{
+    const QByteArray bytes = index.data(ReadingGridModel::TextBytesRole).toByteArray();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
 
 } // namespace
 
@@ -45,11 +53,9 @@ void UnitColumnDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const bool selected = option.state & QStyle::State_Selected;
     if (selected)
         painter->fillRect(option.rect, option.palette.color(QPalette::Highlight));
-    const QString shown = index.data(Qt::DisplayRole).toString();
-    if (shown.isEmpty())
+    const std::string text = unitText(index);
+    if (text.empty())
         return;
-    const QByteArray latin1 = shown.toLatin1();
-    const std::string text(latin1.constData(), static_cast<std::size_t>(latin1.size()));
 
     const QVariant align = index.data(Qt::TextAlignmentRole);
     const int alignment = align.isValid() ? align.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter);
@@ -76,9 +82,7 @@ QSize UnitColumnDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
 {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
     if (index.column() == unitColumn_) {
-        const QByteArray text = index.data(Qt::DisplayRole).toString().toLatin1();
-        const qreal width = glyphTextWidth(GlyphFont::KelvoA2, kGlyphHeight,
-                                           std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+        const qreal width = glyphTextWidth(GlyphFont::KelvoA2, kGlyphHeight, unitText(index));
         size.setWidth(static_cast<int>(std::ceil(width)) + 2 * kMargin);
         size.setHeight(std::max(size.height(), kGlyphHeight + 2 * kMargin));
     }

@@ -1,5 +1,7 @@
 #include "ui/WindowEdges.h"
 
+#include "ui/SystemText.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -7,7 +9,7 @@
 namespace valdrin {
 
 namespace {
-QString qt(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString qt(const std::string& text) { return qtText(text); }
 
 int showBox(QWidget* parent, QMessageBox::Icon icon, const std::string& caption, const std::string& text,
             QMessageBox::StandardButtons buttons)
@@ -104,7 +106,7 @@ std::optional<std::string> WindowFileDialogs::ask(const FileDialogOptions& optio
     dialog.setSizeGripEnabled(options.resizable);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().front().toStdString();
+    return systemText(dialog.selectedFiles().front());
 }
 
 void WindowPollTimer::start(unsigned periodMs, std::function<void()> tick)

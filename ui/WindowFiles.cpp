@@ -2,11 +2,7 @@
 // table, and the print command's preview. Each repaints the whole window after.
 #include "ui/BrevastF.h"
 
-#include "ui/ReadingGridModel.h"
 #include "ui/TableFileCommands.h"
-#include "ui/WindowGridView.h"
-
-#include <QHeaderView>
 
 namespace valdrin {
 
@@ -15,12 +11,7 @@ TableFileOptions TFCOMM::tableFileOptions() const
 {
     TableFileOptions options;
     options.longTimeFormat = core_.longTimeFormat();
-    options.columnTitles.clear();
-    const QHeaderView* header = DBGrid1_->horizontalHeader();
-    for (int visual = 0; visual < header->count(); ++visual) {
-        const int column = header->logicalIndex(visual);
-        options.columnTitles.push_back(gridModel_->headerData(column, Qt::Horizontal).toString().toStdString());
-    }
+    options.columnTitles = recordingRow_.columnTitles();
     return options;
 }
 
@@ -37,8 +28,8 @@ void TFCOMM::saveasClick()
     bool saved = false;
     handle([&] { saved = valdrin::saveasClick(core_.table(), edges_.dialogs, edges_.messages, tableFileOptions()); });
     // The save read the table to its end: the last row is the current one.
-    if (saved && gridModel_->rowCount() > 0)
-        DBGrid1_->setCurrentRow(gridModel_->rowCount() - 1);
+    if (saved)
+        recordingRow_.followNewestRow();
     repaintAll();
 }
 
@@ -55,8 +46,8 @@ void TFCOMM::BtPrintClick()
     bool shown = false;
     handle([&] { shown = Report1_.show(core_.table(), core_.longTimeFormat(), edges_.messages); });
     // Building the report read the table to its end: the last row is the current one.
-    if (shown && gridModel_->rowCount() > 0)
-        DBGrid1_->setCurrentRow(gridModel_->rowCount() - 1);
+    if (shown)
+        recordingRow_.followNewestRow();
     repaintAll();
 }
 

@@ -1,5 +1,7 @@
 #include "ui/WindowGlyphLabel.h"
 
+#include "ui/SystemText.h"
+
 #include <QPainter>
 
 #include <cmath>
@@ -18,7 +20,7 @@ void GlyphLabel::setCaption(const std::string& caption)
     caption_ = caption;
     const int width = static_cast<int>(std::ceil(glyphTextWidth(font_, pixelHeight_, caption_)));
     resize(width > 0 ? width : 1, pixelHeight_);
-    setAccessibleName(QString::fromStdString(caption_));
+    setAccessibleName(qtText(caption_));
     update();
 }
 

@@ -1,25 +1,17 @@
 #include "ui/WindowWidgets.h"
 
+#include "ui/SystemText.h"
 #include "ui/WindowEventHook.h"
 
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
-
 #include <QPalette>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleFactory>
 
 namespace valdrin {
-
-QFont pixelFont(FontChoice choice)
-{
-    QFont font(choice.face == Face::Arial ? QStringLiteral("Liberation Sans") : QStringLiteral("Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(choice.pixels);
-    font.setBold(choice.bold);
-    font.setItalic(choice.italic);
-    return font;
-}
 
 void useClassicStyle(QWidget* widget)
 {
@@ -50,10 +42,9 @@ void paintColours(QWidget* widget, const QColor& background, const QColor& text)
     widget->setAutoFillBackground(true);
 }
 
-QLineEdit* digitEdit(QWidget* parent, const char* name, const char* text, QRect place, bool (*accept)(char))
+QLineEdit* digitEdit(QWidget* parent, const char* name, const std::string& text, QRect place, bool (*accept)(char))
 {
-    auto* edit = placed(new QLineEdit(QString::fromLatin1(text), parent), name, place.x(), place.y(),
-                        place.width(), place.height(), QString::fromLatin1(name));
+    auto* edit = placed(new QLineEdit(qtText(text), parent), name, place, QString::fromLatin1(name));
     paintColours(edit, kSilver, Qt::black);
     // The key filter sees typed characters only: keys without text and shortcuts
     // (a paste among them) pass, so pasted text is not filtered.
@@ -69,6 +60,49 @@ QLineEdit* digitEdit(QWidget* parent, const char* name, const char* text, QRect 
         return !accept(static_cast<char>(typed[0].unicode()));
     });
     return edit;
+}
+
+QPushButton* pushButton(QWidget* parent, const char* name, const char* caption, QRect place)
+{
+    return placed(new QPushButton(qtText(caption), parent), name, place, qtText(caption));
+}
+
+QCheckBox* checkBox(QWidget* parent, const char* name, const char* caption, QRect place)
+{
+    auto* box = placed(new QCheckBox(qtText(caption), parent), name, place, qtText(caption));
+    useClassicStyle(box);
+    return box;
+}
+
+PanelButton* panelButton(QWidget* parent, const char* name, const char* caption, QRect place, FontChoice font,
+                         const QColor& background, const QColor& text)
+{
+    auto* panel = placed(new PanelButton(qtText(caption), parent), name, place, qtText(caption));
+    panel->setFont(pixelFont(font));
+    panel->setAlignment(Qt::AlignCenter);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setLineWidth(1);
+    paintColours(panel, background, text);
+    return panel;
+}
+
+QLabel* sizedLabel(QWidget* parent, const char* name, const std::string& caption, QRect place, const QFont* font)
+{
+    auto* label = new QLabel(qtText(caption), parent);
+    if (font)
+        label->setFont(*font);
+    label->adjustSize();
+    sizeWhenShown(label);
+    return placed(label, name, QRect(place.topLeft(), label->size()), label->text());
+}
+
+QFrame* loweredPanel(QWidget* parent, const char* name, QRect place)
+{
+    auto* panel = placed(new QFrame(parent), name, place);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    paintColours(panel, kSilver, Qt::black);
+    panel->hide();
+    return panel;
 }
 
 } // namespace valdrin

@@ -1,37 +1,34 @@
-// Helpers that give the window's controls their design settings: fonts in pixels
-// (so nothing scales with the desktop's font size), names, places and colours,
-// and the digit edits with their key filters.
+// Helpers that give the window's controls their design settings: names, places,
+// fonts (ui/Faces.h) and colours, the digit edits with their key filters, and the
+// kinds of control that several panels build.
 #pragma once
 
+#include "ui/Faces.h"
+
 #include <QColor>
-#include <QFont>
 #include <QRect>
 #include <QString>
 #include <QWidget>
 
+#include <string>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
 class QLineEdit;
+class QPushButton;
 
 namespace valdrin {
 
-enum class Face { MsSansSerif, Arial };
+class PanelButton;
 
-struct FontChoice {
-    Face face = Face::MsSansSerif;
-    int pixels = 11;
-    bool bold = false;
-    bool italic = false;
-};
-
-// MS Sans Serif is the default sans face; Arial is Liberation Sans.
-QFont pixelFont(FontChoice choice);
-
-// Object name, place in the parent (left, top, width, height), and the accessible
-// name (the caption or hint that a screen reader and a test find it by).
+// Object name, place in the parent, and the accessible name (the caption or hint
+// that a screen reader and a test find it by).
 template <class W>
-W* placed(W* widget, const char* name, int left, int top, int width, int height, const QString& accessible = {})
+W* placed(W* widget, const char* name, QRect place, const QString& accessible = {})
 {
     widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(left, top, width, height);
+    widget->setGeometry(place);
     if (!accessible.isEmpty())
         widget->setAccessibleName(accessible);
     return widget;
@@ -42,7 +39,25 @@ void paintColours(QWidget* widget, const QColor& background, const QColor& text 
 
 // An edit that takes only the characters accept lets through as typed keys; keys
 // without text and shortcuts pass, so a paste is not filtered.
-QLineEdit* digitEdit(QWidget* parent, const char* name, const char* text, QRect place, bool (*accept)(char));
+QLineEdit* digitEdit(QWidget* parent, const char* name, const std::string& text, QRect place, bool (*accept)(char));
+
+QPushButton* pushButton(QWidget* parent, const char* name, const char* caption, QRect place);
+
+// In the classic look: the captions were laid out for the classic box ("Sampling
+// Interval" ends just before the interval edit that sits in its gap).
+QCheckBox* checkBox(QWidget* parent, const char* name, const char* caption, QRect place);
+
+// A bevelled panel used as a button: the port panels and the three off-screen panels.
+PanelButton* panelButton(QWidget* parent, const char* name, const char* caption, QRect place, FontChoice font,
+                         const QColor& background, const QColor& text);
+
+// A label at its place's top left, sized to its caption in its font (the parent's
+// when none is given), and again whenever it is shown.
+QLabel* sizedLabel(QWidget* parent, const char* name, const std::string& caption, QRect place,
+                   const QFont* font = nullptr);
+
+// A hidden sunken panel in silver: the recall and limits panels.
+QFrame* loweredPanel(QWidget* parent, const char* name, QRect place);
 
 // Gives a widget the classic Windows look: the block bar, the plain scroll bar and
 // the check box whose caption starts where the meter programs of its time put it

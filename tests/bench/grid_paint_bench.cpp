@@ -20,7 +20,7 @@
 #include "record/ReadingTable.h"
 #include "ui/ReadingGridModel.h"
 #include "ui/UnitColumnDelegate.h"
-#include "ui/WindowGridView.h"
+#include "ui/ReadingGridView.h"
 
 using namespace valdrin;
 

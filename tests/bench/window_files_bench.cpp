@@ -11,7 +11,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "ui/WindowGridView.h"
+#include "ui/ReadingGridView.h"
 
 using namespace valdrin;
 using namespace valdrin::test;

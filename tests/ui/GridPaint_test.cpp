@@ -5,7 +5,7 @@
 #include "ui/CellText.h"
 #include "ui/ReadingGridModel.h"
 #include "ui/UnitColumnDelegate.h"
-#include "ui/WindowGridView.h"
+#include "ui/ReadingGridView.h"
 
 #include <QApplication>
 #include <QFont>

@@ -6,6 +6,7 @@
 #include "ui/UnitColumnDelegate.h"
 
 #include <QFont>
+#include <QFontInfo>
 #include <QImage>
 #include <QPainter>
 #include <QStyleOptionViewItem>
@@ -64,7 +65,7 @@ TEST_F(ReadingGridModelTest, ShowsTheSixFieldsWithTheirTitlesAlignmentsAndFonts)
         EXPECT_EQ(align & Qt::AlignHorizontal_Mask, alignments[c]) << titles[c];
         EXPECT_EQ(align & Qt::AlignVertical_Mask, Qt::AlignVCenter);
         const QFont cell = model.data(model.index(0, c), Qt::FontRole).value<QFont>();
-        EXPECT_EQ(cell.family(), "Arial");
+        EXPECT_EQ(QFontInfo(cell).family(), "Liberation Sans") << "Arial, by its metric twin";
         EXPECT_EQ(cell.pixelSize(), 12);
         EXPECT_FALSE(model.flags(model.index(0, c)) & Qt::ItemIsEditable);
     }
@@ -141,6 +142,36 @@ TEST_F(ReadingGridModelTest, ClearedOrReplacedTableResetsTheModel)
     EXPECT_EQ(seen.resets, 2);
     EXPECT_EQ(model.rowCount(), 6);
     EXPECT_EQ(text(model, 0, Col::NoColumn), "100");
+}
+
+// Cells hold 8-bit text: UTF-8 reads as UTF-8, any other bytes one character each
+// (a file from another code page), and the Unit column's glyph codes keep their bytes.
+TEST(ReadingGridModelTextTest, EightBitCellsShowOneRuleAndKeepTheirBytes)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"ascii symbol codes", "m*", QStringLiteral("m*")},
+        {"utf-8", "\xC2\xB5V", QString::fromUtf8("\xC2\xB5V")},
+        {"another code page", "\xB5V \xB0" "C", QString::fromLatin1("\xB5V \xB0" "C")},
+        {"utf-8 cut short", "1\xE2\x82", QString::fromLatin1("1\xE2\x82")},
+    };
+    ReadingTable table;
+    for (const Case& c : cases)
+        table.appendReading(1, 0, c.bytes, c.bytes, c.bytes, c.bytes);
+    ReadingGridModel model(table, "%H:%M:%S");
+    for (int row = 0; row < static_cast<int>(std::size(cases)); ++row) {
+        const Case& c = cases[row];
+        for (int column : {Col::DCACColumn, Col::ValueColumn, Col::UnitColumn, Col::AutoColumn}) {
+            EXPECT_EQ(model.data(model.index(row, column)).toString(), c.shown) << c.what << ", column " << column;
+            const QByteArray bytes =
+                model.data(model.index(row, column), ReadingGridModel::TextBytesRole).toByteArray();
+            EXPECT_EQ(bytes.toStdString(), c.bytes) << c.what << ", column " << column;
+        }
+    }
 }
 
 TEST(ReadingGridModelLargeTest, TenMillionRowsReadOnDemand)

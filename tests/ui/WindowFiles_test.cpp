@@ -6,7 +6,7 @@
 
 #include "ui/ReadingGridModel.h"
 #include "ui/TableFileCommands.h"
-#include "ui/WindowGridView.h"
+#include "ui/ReadingGridView.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -232,6 +232,26 @@ TEST_F(FilesWindow, OpeningAnXmlFileReplacesTheRowsAndRecordingGoesOnWithTheNext
     ASSERT_EQ(table().size(), 4u);
     EXPECT_EQ(table().no(3), 3);
     EXPECT_EQ(gridRows(), 4);
+}
+
+// A packet that replaces the rows with as many others: the grid sees the load, not
+// only a count of rows, and shows the loaded rows.
+TEST_F(FilesWindow, AnXmlFileOfAsManyRowsReplacesWhatTheGridShows)
+{
+    f.zentor({"123451121", "123451121"});
+    ASSERT_EQ(gridRows(), 2);
+    ReadingTable other;
+    other.appendReading(20, 1000, "AC", "-0.5", "m*", "MANU");
+    other.appendReading(21, 2000, "AC", "-0.6", "m*", "MANU");
+    RecordingMessages quiet;
+    ASSERT_TRUE(SaveTableFile(other, path("same.xml"), quiet));
+
+    open(path("same.xml"));
+    ASSERT_EQ(gridRows(), 2);
+    const QAbstractItemModel* grid = f.find<ReadingGridView>("DBGrid1")->model();
+    EXPECT_EQ(grid->index(0, ReadingGridModel::NoColumn).data().toString(), QStringLiteral("20"));
+    EXPECT_EQ(grid->index(1, ReadingGridModel::ValueColumn).data().toString(), QStringLiteral("-0.6"));
+    EXPECT_EQ(grid->index(1, ReadingGridModel::AutoColumn).data().toString(), QStringLiteral("MANU"));
 }
 
 TEST_F(FilesWindow, ABrokenFileGivesFailedToLoadAndKeepsTheTable)

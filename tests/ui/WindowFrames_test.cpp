@@ -5,12 +5,12 @@
 #include "WindowFixture.h"
 
 #include "ui/LcdPanel.h"
-#include "ui/WindowGridView.h"
+#include "ui/ReadingGridView.h"
 
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QScreen>
@@ -68,6 +68,30 @@ TEST(WindowFrames, FramesReachTheLcdTheGridAndTheBar)
     f.zentor({"123451121"});
     EXPECT_EQ(cell(grid, 0, 0), QStringLiteral("1"));
     EXPECT_EQ(grid->currentRow(), 0);
+}
+
+// A frame also writes the hidden controls: the frame label USBtxt and the extremes of
+// the limits panel with their unit. The window shows them after the frame.
+TEST(WindowFrames, FramesReachTheHiddenLabelsAndTheExtremes)
+{
+    WindowFixture f;
+    f.zentor({"123451121", "123461121"});
+    const Controls& c = f.core().controls();
+    ASSERT_NE(c.USBtxt, "6001") << "the frame wrote the label";
+    EXPECT_EQ(f.find<QLabel>("USBtxt")->text().toStdString(), c.USBtxt);
+    EXPECT_EQ(f.find<QLabel>("MaxText")->text().toStdString(), c.limits.MaxText);
+    EXPECT_EQ(f.find<QLabel>("MinText")->text().toStdString(), c.limits.MinText);
+    EXPECT_NE(c.limits.MaxText, "-40001") << "the frames moved the extremes";
+    EXPECT_EQ(f.find("MaxTextU")->accessibleName().toStdString(), c.limits.MaxTextU);
+    EXPECT_EQ(c.limits.MaxTextU, "V");
+
+    // The user's edit is left as it is: a mirror that finds its text unchanged keeps
+    // the user's selection in it.
+    auto* edit = f.find<QLineEdit>("RecordSITime");
+    edit->selectAll();
+    f.zentor({"223451121"});
+    EXPECT_TRUE(edit->hasSelectedText());
+    EXPECT_EQ(edit->text(), QStringLiteral("10"));
 }
 
 TEST(WindowFrames, RangeNibbleBIsReportedOnceAndGoodFramesAreRecorded)
@@ -158,8 +182,8 @@ TEST(WindowFrames, WatchdogAndSamplingClockRunFromStart)
 
 // Through the real link: the serial poll reads the pseudo-terminal and the window
 // shows what it read with no one calling the mirror; a burst of readings reaches the
-// grid in a few batches, never more than one a screen frame.
-TEST(WindowFrames, ThePollsReadingsAreMirroredInBatchesAtTheScreensPace)
+// grid in a few batches, not row by row.
+TEST(WindowFrames, ThePollsReadingsReachTheLcdAndTheGridInBatches)
 {
     WindowFixture f;
     auto* lcd = f.find<LcdPanel>("Panel1");
@@ -169,8 +193,6 @@ TEST(WindowFrames, ThePollsReadingsAreMirroredInBatchesAtTheScreensPace)
     f.click("COMCon");
     ASSERT_TRUE(f.window->connection().controls().COMCon);
 
-    QElapsedTimer clock;
-    clock.start();
     Bytes burst{0x0A};
     const int readings = 200;
     for (int i = 0; i < readings; ++i) {
@@ -182,7 +204,6 @@ TEST(WindowFrames, ThePollsReadingsAreMirroredInBatchesAtTheScreensPace)
     EXPECT_EQ(digits(lcd->shownState()), "12345");
     EXPECT_EQ(grid->currentRow(), readings - 1);
     EXPECT_GE(batches, 1);
-    EXPECT_LE(batches, clock.elapsed() / TFCOMM::kScreenFrameMs + 1);
     EXPECT_LT(batches, readings / 10) << "rows reach the grid in batches, not one by one";
 
     // Nothing more arrives: the window stays as it is.

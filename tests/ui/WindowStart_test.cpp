@@ -3,7 +3,8 @@
 #include "WindowFixture.h"
 
 #include "ui/LcdPanel.h"
-#include "ui/WindowGridView.h"
+#include "ui/ReadingGridView.h"
+#include "ui/WindowLayout.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
@@ -82,47 +83,47 @@ TEST(WindowStart, CaptionClientAreaAndIndicators)
     EXPECT_EQ(f.find("BtCOM3")->toolTip().toStdString(), "/nonexistent/meter3");
 }
 
-// Every top-level control of the form at its place, with its caption or hint and
-// its state: hidden ones hidden, outside ones beyond the client area.
+// Every top-level control of the form at its place in the window's layout, with its
+// caption or hint and its state: hidden ones hidden, outside ones beyond the client
+// area.
 TEST(WindowStart, ControlsOfTheLayout)
 {
     struct Case {
         const char* name;
-        QRect place;
         bool visible;
         const char* caption;  // caption, or the hint for glyph buttons
     };
     const Case cases[] = {
-        {"USBtxt", {334, 496, 0, 0}, false, "6001"},
-        {"RecordNew", {246, 178, 23, 21}, true, "Close Data"},
-        {"Print", {110, 420, 33, 25}, false, "Print"},
-        {"OpenDataFiles", {268, 178, 23, 21}, true, "Open old data files"},
-        {"saveas", {290, 178, 23, 21}, true, "Save data files"},
-        {"BtPrint", {312, 178, 22, 21}, true, "Print"},
-        {"ReadBtn", {622, 316, 81, 22}, true, "Read"},
-        {"ClearBtn", {533, 245, 81, 21}, true, "Clear"},
-        {"InfoBtn", {766, 241, 57, 22}, true, "Info"},
-        {"USBCon", {168, 2, 94, 25}, true, "USB Connect"},
-        {"COMCon", {65, 2, 94, 25}, true, "COM Connect"},
-        {"Panel2", {2, 199, 334, 25}, false, ""},
-        {"RepeatSet", {1, 178, 54, 20}, true, "Repeat"},
-        {"DBGrid1", {1, 200, 334, 281}, true, ""},
-        {"Panel3", {9, 469, 334, 47}, false, ""},
-        {"PBar2", {0, 157, 334, 17}, true, ""},
-        {"KD", {337, 28, 371, 143}, true, ""},
-        {"BtCOM2", {3, 2, 61, 24}, false, "COM 2"},
-        {"BtDiscon", {0, 535, 105, 26}, false, "Disconnect"},
-        {"BTCon", {0, 535, 105, 26}, true, "Connect"},
-        {"BtExit", {0, 535, 65, 26}, true, "Exit"},
-        {"RecordSI", {55, 178, 143, 20}, true, "Sampling Interval           'S"},
-        {"RecordSITime", {157, 178, 27, 21}, true, "10"},
-        {"Memo1", {366, 500, 65, 26}, false, ""},
-        {"Chtshow", {336, 172, 371, 309}, true, ""},
-        {"SetFeature", {441, 505, 81, 21}, true, "SetFeature"},
-        {"DevListBox", {766, 327, 5, 25}, true, ""},
-        {"HistoryListBox", {766, 29, 5, 23}, true, ""},
-        {"BitBtn1", {651, 2, 57, 25}, true, "EXIT"},
-        {"RecallDataTest", {510, 5, 75, 17}, false, "RecallData"},
+        {"USBtxt", false, "6001"},
+        {"RecordNew", true, "Close Data"},
+        {"Print", false, "Print"},
+        {"OpenDataFiles", true, "Open old data files"},
+        {"saveas", true, "Save data files"},
+        {"BtPrint", true, "Print"},
+        {"ReadBtn", true, "Read"},
+        {"ClearBtn", true, "Clear"},
+        {"InfoBtn", true, "Info"},
+        {"USBCon", true, "USB Connect"},
+        {"COMCon", true, "COM Connect"},
+        {"Panel2", false, ""},
+        {"RepeatSet", true, "Repeat"},
+        {"DBGrid1", true, ""},
+        {"Panel3", false, ""},
+        {"PBar2", true, ""},
+        {"KD", true, ""},
+        {"BtCOM2", false, "COM 2"},
+        {"BtDiscon", false, "Disconnect"},
+        {"BTCon", true, "Connect"},
+        {"BtExit", true, "Exit"},
+        {"RecordSI", true, "Sampling Interval           'S"},
+        {"RecordSITime", true, "10"},
+        {"Memo1", false, ""},
+        {"Chtshow", true, ""},
+        {"SetFeature", true, "SetFeature"},
+        {"DevListBox", true, ""},
+        {"HistoryListBox", true, ""},
+        {"BitBtn1", true, "EXIT"},
+        {"RecallDataTest", false, "RecallData"},
     };
     WindowFixture f;
     const QRect client(0, 0, 711, 485);
@@ -132,14 +133,17 @@ TEST(WindowStart, ControlsOfTheLayout)
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->parentWidget(), f.window->clientArea());
         EXPECT_EQ(shown(w), c.visible);
+        const layout::Place* place = layout::findPlace(c.name);
+        ASSERT_NE(place, nullptr) << "the layout places every control";
         // The off-screen panels keep their distance from the right edge instead.
-        if (c.place.x() != 0) {
-            EXPECT_EQ(w->pos(), c.place.topLeft());
+        const std::string_view n = c.name;
+        if (n == "BTCon" || n == "BtDiscon" || n == "BtExit") {
+            EXPECT_EQ(w->y(), place->rect.y());
         } else {
-            EXPECT_EQ(w->y(), c.place.y());
+            EXPECT_EQ(w->pos(), place->rect.topLeft());
         }
-        if (c.place.width() != 0) {
-            EXPECT_EQ(w->size(), c.place.size());
+        if (place->rect.width() != 0) {  // a label sizes itself to its caption
+            EXPECT_EQ(w->size(), place->rect.size());
         }
         const QString caption = QString::fromLatin1(c.caption);
         if (!caption.isEmpty()) {
@@ -153,11 +157,21 @@ TEST(WindowStart, ControlsOfTheLayout)
             }
         }
         if (c.visible && !client.intersects(w->geometry())) {
-            const std::string_view n = c.name;
             EXPECT_TRUE(n == "BTCon" || n == "BtExit" || n == "SetFeature" || n == "InfoBtn" || n == "DevListBox"
                         || n == "HistoryListBox")
                 << "only the controls placed outside lie outside";
         }
+    }
+    // The controls on the panels stand where the layout puts them in their panel.
+    const std::pair<const char*, const char*> children[] = {
+        {"CONok", "KD"},       {"CONokN", "KD"},      {"oltext", "KD"},      {"RecallCheck", "Panel2"},
+        {"TimeH", "Panel2"},   {"TimeInt", "Panel2"}, {"Label5", "Panel2"},  {"SetMaxB", "Panel3"},
+        {"SetMin", "Panel3"},  {"MinText", "Panel3"}, {"MaxTextU", "Panel3"}};
+    for (const auto& [name, panel] : children) {
+        QWidget* w = f.find(name);
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_EQ(w->parentWidget(), f.find(panel)) << name;
+        EXPECT_EQ(w->pos(), layout::place(name).topLeft()) << name;
     }
     const int outer = f.window->frameGeometry().width();
     EXPECT_EQ(f.find("BtExit")->x(), outer - 80);
@@ -179,6 +193,7 @@ TEST(WindowStart, ControlsOfTheLayout)
         auto* box = f.find<QCheckBox>(name);
         ASSERT_NE(box, nullptr) << name;
         EXPECT_TRUE(box->isHidden());
+        EXPECT_EQ(box->geometry(), layout::place(name)) << name;
         EXPECT_EQ(box->isChecked(), std::string_view(name) == "IFQuellix") << name;
     }
 
@@ -231,6 +246,10 @@ TEST(WindowStart, MenuBarInOrderWithHiddenMenusAndMarks)
     EXPECT_EQ(captions(bar[4]->menu()),
               "New(hidden) Save(hidden) -(hidden) 1000* 5000 10000 50000 100000 limitless");
     EXPECT_EQ(f.core().shared().recording.MaxRecords, 1000);
+    // Chosen again, the item keeps the mark the core gives it.
+    f.window->findChild<QAction*>(QStringLiteral("N10001"))->trigger();
+    EXPECT_EQ(captions(bar[4]->menu()),
+              "New(hidden) Save(hidden) -(hidden) 1000* 5000 10000 50000 100000 limitless");
     f.window->findChild<QAction*>(QStringLiteral("limitess"))->trigger();
     EXPECT_EQ(f.core().shared().recording.MaxRecords, 10000000);
 

@@ -45,6 +45,31 @@ TEST(WindowUsb, CableReportsReachTheLcdThroughTheGuiLoop)
     EXPECT_EQ(f.core().table().size(), 1u);
     EXPECT_GT(log->count(), 1) << "the reports are logged";
 
+    // The log shows the core's lines: "Clear" empties it, and it starts over with
+    // the reports that follow.
+    auto lines = [&] {
+        std::vector<std::string> out;
+        for (int i = 0; i < log->count(); ++i)
+            out.push_back(log->item(i)->text().toStdString());
+        return out;
+    };
+    auto coreLines = [&] {
+        const BoundedLines& history = f.core().history();
+        return std::vector<std::string>(history.begin(), history.end());
+    };
+    EXPECT_EQ(lines(), coreLines());
+    f.click("ClearBtn");
+    EXPECT_EQ(log->count(), 0);
+    for (const UsbReport& r : encodeUsbFrame(encodeLineFrame("123451121"))) {
+        std::vector<uint8_t> report{r.reportId};
+        report.insert(report.end(), r.data.begin(), r.data.end());
+        hid->queueReport(cable.path, report);
+    }
+    QTRY_COMPARE(f.core().table().size(), std::size_t{2});
+    QTRY_COMPARE(lines(), coreLines());
+    EXPECT_GT(log->count(), 0);
+    EXPECT_EQ(log->currentRow(), log->count() - 1) << "the newest line is selected";
+
     // Released, the cable is configured once more and its reader stops.
     f.click("USBCon");
     EXPECT_FALSE(f.find<QPushButton>("USBCon")->isChecked());

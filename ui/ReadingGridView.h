@@ -4,7 +4,7 @@
 // table view keeps a header section per row and recomputes their positions after
 // every append, which makes each new reading cost more the longer the table grows.
 // Appended rows are painted alone; what is shown already is scrolled (copied), and
-// the scroll bar repaints only where its handle moved.
+// the scroll bar (a GridScrollBar) repaints only where its handle moved.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -57,7 +57,6 @@ protected:
 
 private:
     class Indicator;
-    class RowScrollBar;
     void layoutParts();
     void rowsAppended(int first);
     void reset();
