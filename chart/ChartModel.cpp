@@ -1,7 +1,6 @@
 #include "chart/ChartModel.h"
 
 #include "chart/ChartError.h"
-#include "chart/Fingerprint.h"
 #include "base/IntegerValue.h"
 
 #include <algorithm>
@@ -121,22 +120,6 @@ ChartPage ChartModel::currentPage() const
     page.axisMinimum = axisMinimum_;
     page.axisMaximum = axisMaximum_;
     return page;
-}
-
-uint64_t ChartModel::revision() const
-{
-    const ChartControls& c = controls_;
-    Fingerprint print;
-    for (const bool flag : {c.BtFirstEnabled, c.BTPreviousEnabled, c.BtNextEnabled, c.BTlastEnabled, c.BtFillChecked,
-                            c.FillChecked, c.TbFdVisible, c.TbSxVisible})
-        print.add(flag);
-    print.add(c.Bt10Caption).add(c.ComboBox1ItemIndex);
-    print.add(c.Bounds.left).add(c.Bounds.top).add(c.Bounds.width).add(c.Bounds.height);
-    const ChartPage page = currentPage();
-    for (size_t s = 0; s < page.range.size(); ++s)
-        print.add(page.visible[s]).add(page.range[s].first).add(page.range[s].count);
-    print.add(page.pointsPerPage).add(page.axisMinimum).add(page.axisMaximum);
-    return print.value();
 }
 
 void ChartModel::setLeftAxis(int32_t minimum, int32_t maximum)

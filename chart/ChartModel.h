@@ -122,11 +122,6 @@ public:
     // The user toggled the check box; its click handler btFillClick follows.
     void setBtFillChecked(bool checked) { controls_.BtFillChecked = checked; }
 
-    // For the window, which keeps one number per part of the core to tell whether
-    // anything is left to show: a fingerprint of controls() and currentPage(). Not a
-    // count: a chart back in an earlier state is back at that state's number.
-    uint64_t revision() const;
-
     // While set, followLastPage() moves to the newest page after every reading.
     bool FollowLastPage = true;
 

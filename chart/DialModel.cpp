@@ -1,7 +1,6 @@
 #include "chart/DialModel.h"
 
 #include "chart/DialScale.h"
-#include "chart/Fingerprint.h"
 
 #include <algorithm>
 #include <climits>
@@ -137,24 +136,6 @@ DialModel::NeedleMove DialModel::KDrun(int32_t position, const DialParams& param
     NeedleBase = base;
     needleShown_ = true;
     return move;
-}
-
-uint64_t DialModel::faceRevision() const
-{
-    Fingerprint print;
-    print.add(faceParams_.has_value());
-    if (const auto& p = faceParams_) {
-        print.add(p->CountFamily).add(p->FullScale).add(p->DialTicks).add(p->DialCentre);
-        print.add(p->UpperLimit).add(p->LowerLimit).add(p->FrequencyMode).add(p->SetMaxB).add(p->SetMinB);
-    }
-    return print.value();
-}
-
-uint64_t DialModel::needleRevision() const
-{
-    Fingerprint print;
-    print.add(NeedleTip.x).add(NeedleTip.y).add(NeedleBase.x).add(NeedleBase.y).add(needleShown_);
-    return print.value();
 }
 
 } // namespace valdrin

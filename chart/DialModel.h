@@ -55,12 +55,6 @@ public:
     // puts it there, KDsetup takes it off.
     bool needleShown() const { return needleShown_; }
 
-    // For the window, which keeps numbers to tell whether anything is left to show:
-    // fingerprints of faceParams() and of the needle (its ends and whether it is
-    // shown). Not counts: equal states give equal numbers.
-    uint64_t faceRevision() const;
-    uint64_t needleRevision() const;
-
     // The needle's angle is kept this many degrees away from the horizontal: at 0
     // or 180 degrees its base point (where it meets the line far below) does not exist.
     static constexpr float NeedleMinDegrees = 1.0f;

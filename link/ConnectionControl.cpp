@@ -37,7 +37,7 @@ ConnectionControl::ConnectionControl(FcommCore& core, TSerialPortDriver& COMM2, 
     COMM2_.SetComPortSpeed(br2400);
     COMM2_.SetOnReceiveData(
         [this](TSerialPortDriver&, const uint8_t* data, int32_t size) { core_.OnReceiveData(data, size); });
-    C.BtCOMHint = COMM2_.ComPortDeviceName();
+    controls_.BtCOMHint = COMM2_.ComPortDeviceName();
 
     core_.attachLink(this);
 
@@ -59,10 +59,10 @@ ConnectionControl::~ConnectionControl()
     HidCtl_.SetOnRemoval({});
     CurrentDevice = nullptr;
     // A device keeps its data handler when handed back, and ours end here.
-    for (DevListLine& line : C.DevListBox)
+    for (DevListLine& line : controls_.DevListBox)
         if (line.device)
             line.device->SetDataHandler({});
-    C.DevListBox.clear();  // hands the claimed devices back
+    controls_.DevListBox.clear();  // hands the claimed devices back
     COMM2_.SetOnReceiveData({});
 }
 
@@ -85,28 +85,25 @@ THidDataEvent ConnectionControl::TeskarHandler()
 void ConnectionControl::toggleInGroup(bool& button)
 {
     const bool down = !button;
-    C.COMCon = C.USBCon = C.ReadBtn = false;
+    controls_.COMCon = controls_.USBCon = controls_.ReadBtn = false;
     button = down;
 }
 
 void ConnectionControl::ClickCOMCon()
 {
-    const Changing changing(*this);
-    toggleInGroup(C.COMCon);
+    toggleInGroup(controls_.COMCon);
     COMConClick();
 }
 
 void ConnectionControl::ClickUSBCon()
 {
-    const Changing changing(*this);
-    toggleInGroup(C.USBCon);
+    toggleInGroup(controls_.USBCon);
     USBConClick();
 }
 
 void ConnectionControl::ClickReadBtn()
 {
-    const Changing changing(*this);
-    toggleInGroup(C.ReadBtn);
+    toggleInGroup(controls_.ReadBtn);
     ReadBtnClick();
 }
 
@@ -114,8 +111,7 @@ void ConnectionControl::ClickReadBtn()
 
 void ConnectionControl::COMConClick()
 {
-    const Changing changing(*this);
-    if (C.COMCon)
+    if (controls_.COMCon)
         BTCon1Click();
     else
         BtDiscon1Click();
@@ -123,55 +119,52 @@ void ConnectionControl::COMConClick()
 
 void ConnectionControl::BTCon1Click()
 {
-    const Changing changing(*this);
     // A port that does not open is not shown as connected: the user learns why
     // instead of waiting for frames that cannot come.
     if (!COMM2_.OpenComPort()) {
         const std::string device = COMM2_.ComPortDeviceName();
         core_.messages().error("Could not open " + COMM2_.ComPortName() + (device.empty() ? "" : " " + device)
                                + ": " + COMM2_.LastOpenError());
-        C.COMCon = false;
+        controls_.COMCon = false;
         return;
     }
-    C.ComSetup1Enabled = false;
-    C.START1Checked = true;
-    C.START1Enabled = false;
-    C.STOP1Enabled = true;
-    C.STOP1Checked = false;
-    C.BTConVisible = false;
-    C.BtDisconVisible = true;
-    C.BtCOMEnabled = false;
+    controls_.ComSetup1Enabled = false;
+    controls_.START1Checked = true;
+    controls_.START1Enabled = false;
+    controls_.STOP1Enabled = true;
+    controls_.STOP1Checked = false;
+    controls_.BTConVisible = false;
+    controls_.BtDisconVisible = true;
+    controls_.BtCOMEnabled = false;
 }
 
 void ConnectionControl::BtDiscon1Click()
 {
-    const Changing changing(*this);
-    C.ComSetup1Enabled = true;
-    C.START1Checked = false;
-    C.START1Enabled = true;
-    C.STOP1Enabled = false;
-    C.STOP1Checked = true;
+    controls_.ComSetup1Enabled = true;
+    controls_.START1Checked = false;
+    controls_.START1Enabled = true;
+    controls_.STOP1Enabled = false;
+    controls_.STOP1Checked = true;
     COMM2_.CloseComPort();
-    C.BTConVisible = true;
-    C.BtDisconVisible = false;
-    C.BtCOMEnabled = true;
+    controls_.BTConVisible = true;
+    controls_.BtDisconVisible = false;
+    controls_.BtCOMEnabled = true;
 }
 
 void ConnectionControl::SelectPort(int index)
 {
-    const Changing changing(*this);
     for (int i = 0; i < 4; ++i) {
-        C.COMChecked[static_cast<std::size_t>(i)] = i == index;
-        C.BtCOMVisible[static_cast<std::size_t>(i)] = i == index;
+        controls_.COMChecked[static_cast<std::size_t>(i)] = i == index;
+        controls_.BtCOMVisible[static_cast<std::size_t>(i)] = i == index;
     }
     COMM2_.SetComPort(static_cast<TSerialPortNumber>(index));
-    C.BtCOMHint = COMM2_.ComPortDeviceName();
+    controls_.BtCOMHint = COMM2_.ComPortDeviceName();
 }
 
 void ConnectionControl::BtCOMClick(int panel)
 {
     // A disabled panel takes no clicks (the link is connected).
-    if (!C.BtCOMEnabled || panel < 0 || panel > 3)
+    if (!controls_.BtCOMEnabled || panel < 0 || panel > 3)
         return;
     SelectPort((panel + 1) % 4);
 }
@@ -180,10 +173,10 @@ void ConnectionControl::BtCOMClick(int panel)
 
 THidDevice* ConnectionControl::SelectedDevice() const
 {
-    if (C.DevListBox.empty() || C.DevListBoxSelected < 0
-        || static_cast<std::size_t>(C.DevListBoxSelected) >= C.DevListBox.size())
+    if (controls_.DevListBox.empty() || controls_.DevListBoxSelected < 0
+        || static_cast<std::size_t>(controls_.DevListBoxSelected) >= controls_.DevListBox.size())
         return nullptr;
-    return C.DevListBox[static_cast<std::size_t>(C.DevListBoxSelected)].device.get();
+    return controls_.DevListBox[static_cast<std::size_t>(controls_.DevListBoxSelected)].device.get();
 }
 
 void ConnectionControl::TellNoAccess(THidDevice& device)
@@ -197,30 +190,27 @@ void ConnectionControl::TellNoAccess(THidDevice& device)
 
 void ConnectionControl::USBConClick()
 {
-    const Changing changing(*this);
     ReadBtnClick();
     SetFeatureClick();
     core_.usbReadingStarted();
-    if (selectReadable(C.USBCon))
-        CurrentDevice->SetDataHandler(C.USBCon ? ZentorHandler() : THidDataEvent{});
+    if (selectReadable(controls_.USBCon))
+        CurrentDevice->SetDataHandler(controls_.USBCon ? ZentorHandler() : THidDataEvent{});
 }
 
 void ConnectionControl::usbIdleLimit()
 {
-    const Changing changing(*this);
     ++usbIdleLimits_;
-    C.USBCon = false;
+    controls_.USBCon = false;
     if (CurrentDevice)
         CurrentDevice->SetDataHandler({});
 }
 
-void ConnectionControl::DevListBoxClick(int row) { C.DevListBoxSelected = row; }
+void ConnectionControl::DevListBoxClick(int row) { controls_.DevListBoxSelected = row; }
 
 void ConnectionControl::ReadBtnClick()
 {
-    const Changing changing(*this);
-    if (selectReadable(C.ReadBtn))
-        CurrentDevice->SetDataHandler(C.ReadBtn ? TeskarHandler() : THidDataEvent{});
+    if (selectReadable(controls_.ReadBtn))
+        CurrentDevice->SetDataHandler(controls_.ReadBtn ? TeskarHandler() : THidDataEvent{});
 }
 
 // CurrentDevice := the selected device. Without read and write access the button is
@@ -241,12 +231,11 @@ bool ConnectionControl::selectReadable(bool& button)
 
 void ConnectionControl::SetFeatureClick()
 {
-    const Changing changing(*this);
     CurrentDevice = nullptr;
     THidDevice* selected = SelectedDevice();
     if (!selected) {
         core_.messages().information(kNotConnected);
-        C.USBCon = false;
+        controls_.USBCon = false;
         return;
     }
     CurrentDevice = selected;
@@ -297,26 +286,24 @@ void ConnectionControl::HidCtlDeviceDataError(THidDevice&, uint32_t Error)
 
 bool ConnectionControl::HidCtlEnumerate(THidDevice& HidDev, int32_t Idx)
 {
-    const Changing changing(*this);
     DevListLine line;
     line.text = DescribeDevice(HidDev);
     HidCtl_.ClaimByIndex(line.device, Idx);
-    C.DevListBox.push_back(std::move(line));
+    controls_.DevListBox.push_back(std::move(line));
     return true;
 }
 
 void ConnectionControl::HidCtlDeviceChange()
 {
-    const Changing changing(*this);
-    C.ReadBtn = false;
+    controls_.ReadBtn = false;
     ReadBtnClick();
     CurrentDevice = nullptr;
-    C.DevListBox.clear();  // destroys the device objects: they go back to HidCtl
-    C.DevListBoxSelected = -1;
+    controls_.DevListBox.clear();  // destroys the device objects: they go back to HidCtl
+    controls_.DevListBoxSelected = -1;
     HidCtl_.EnumerateDevices();
-    for (std::size_t i = 0; i < C.DevListBox.size(); ++i)
-        if (C.DevListBox[i].text == kUsbToSerial)
-            C.DevListBoxSelected = static_cast<int>(i);
+    for (std::size_t i = 0; i < controls_.DevListBox.size(); ++i)
+        if (controls_.DevListBox[i].text == kUsbToSerial)
+            controls_.DevListBoxSelected = static_cast<int>(i);
 }
 
 void ConnectionControl::ClearBtnClick()

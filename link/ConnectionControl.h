@@ -49,15 +49,8 @@ public:
     ConnectionControl(const ConnectionControl&) = delete;
     ConnectionControl& operator=(const ConnectionControl&) = delete;
 
-    const ConnectionControls& controls() const { return C; }
+    const ConnectionControls& controls() const { return controls_; }
     THidDevice* currentDevice() const { return CurrentDevice; }
-
-    // Advances after every handler that may have changed C, now and then when it
-    // changed nothing, but never stays when C changed: the window compares it with
-    // the one it last showed. controlsEdited() counts a change made outside the
-    // handlers (the window's own choices need none: their widgets show them already).
-    uint64_t revision() const { return revision_; }
-    void controlsEdited() { ++revision_; }
 
     // A click on a group-1 button: its new state is set, the other two are
     // released without their handlers, then its own handler runs.
@@ -95,16 +88,6 @@ public:
 private:
     void usbIdleLimit() override;
 
-    // Advances the revision when the handler ends, however it ends: after any
-    // message box it showed, whose events run the window's mirror.
-    struct Changing {
-        ConnectionControl& control;
-        explicit Changing(ConnectionControl& c) : control(c) {}
-        ~Changing() { control.controlsEdited(); }
-        Changing(const Changing&) = delete;
-        Changing& operator=(const Changing&) = delete;
-    };
-
     void toggleInGroup(bool& button);
     bool selectReadable(bool& button);
     void SelectPort(int index);
@@ -113,12 +96,11 @@ private:
     THidDataEvent ZentorHandler();
     THidDataEvent TeskarHandler();
 
-    ConnectionControls C;
+    ConnectionControls controls_;
     THidDevice* CurrentDevice = nullptr;
     FcommCore& core_;
     TSerialPortDriver& COMM2_;
     THidDeviceController& HidCtl_;
-    uint64_t revision_ = 0;
     unsigned usbIdleLimits_ = 0;
 };
 

@@ -58,8 +58,6 @@ public:
     // Clears that emptied the list: a view that saw the count change starts over
     // instead of adding the new lines to the ones it still shows.
     unsigned long long clears() const { return clears_; }
-    // Advanced by every add and every clear that emptied the list.
-    uint64_t revision() const { return added_ + clears_; }
     auto begin() const { return lines_.begin(); }
     auto end() const { return lines_.end(); }
 

@@ -66,15 +66,6 @@ void FcommCore::FormCreate(const CoreOptions& options)
     state_.chart.setLeftAxis(-state_.FullScale, state_.FullScale);
     KDsetup();
     KDrun(state_.DialCentre);
-    controlsEdited();
-}
-
-void FcommCore::setControlText(std::string& text, const std::string& value)
-{
-    if (text == value)
-        return;
-    text = value;
-    controlsEdited();
 }
 
 void FcommCore::setFamily(const std::string& family)

@@ -82,13 +82,6 @@ public:
     // The meter's link, which the watchdog asks to let go of an idle USB cable.
     void attachLink(CoreLink* link) { link_ = link; }
 
-    // Advances after every handler that may have written C, now and then when it
-    // wrote nothing new, but never stays when C changed: the window compares it with
-    // the one it last showed. controlsEdited() counts a change made outside the
-    // handlers (the window's own edits need none: their widgets show them already).
-    uint64_t controlsRevision() const { return controlsRevision_; }
-    void controlsEdited() { ++controlsRevision_; }
-
     // --- Edges where events enter the core; each reports a conversion error itself.
     void OnReceiveData(const uint8_t* data, int32_t size);  // the attached serial assembler
     void HZentorRData(const uint8_t* data, int32_t size);
@@ -209,8 +202,6 @@ private:
     void moveDial(const DecodedDisplay& display);
     void addChartValue(const DecodedDisplay& display);
     void closeUsbFrame(bool zentor);
-    // A text of C that frames write: 20 times a second, so only a new text counts.
-    void setControlText(std::string& text, const std::string& value);
     void RecordSITimeChange();
     void SetmaxExit();
     void SetMinExit();
@@ -219,7 +210,6 @@ private:
     Beeper& beeper_;
     Clock& clock_;
     FrameReport report_;
-    uint64_t controlsRevision_ = 0;
 
     SharedState state_;  // the shared state block
     LcdState lcd_;

@@ -69,18 +69,14 @@ void FcommCore::decodeFrame(void (FcommCore::*decoder)())
 {
     report_ = FrameReport{};
     ++framesDecoded_;
-    {
-        // The error is told once the edit is closed: a message box runs the window's
-        // events, and its mirror must not see the revision of a half-made edit.
-        const LcdEdit edit(lcd_);
-        try {
-            (this->*decoder)();
-        } catch (const std::exception& e) {
-            // The frame ends here; what it set so far stays, the rest is skipped.
-            ++frameErrors_;
-            report_.error = e.what();
-        }
+    try {
+        (this->*decoder)();
+    } catch (const std::exception& e) {
+        // The frame ends here; what it set so far stays, the rest is skipped.
+        ++frameErrors_;
+        report_.error = e.what();
     }
+    // Told once the frame is done: the observer sees the error after the box.
     if (report_.error)
         messages_.applicationError(*report_.error);
     if (observer_)
@@ -131,7 +127,7 @@ void FcommCore::assembleLine(const uint8_t* data, int32_t size, bool zentor)
         if (zentor) {
             state_.LastFrame.assign(chars, 1, 9);
             state_.LastFrame += "DA";
-            setControlText(controls_.USBtxt, state_.LastFrame);
+            controls_.USBtxt = state_.LastFrame;
             if (framed)
                 decodeFrame(&FcommCore::LcdDisplayZentor);
         } else {
@@ -184,12 +180,12 @@ void FcommCore::closeUsbFrame(bool zentor)
     state_.UsbFrameChars.clear();
     state_.UsbFrameReady = false;  // before decoding: a failing frame leaves the link clean
     if (zentor) {
-        setControlText(controls_.USBtxt, frame.index);
-        setControlText(controls_.USBtxt1, state_.LastFrame.size() >= 10 ? state_.LastFrame.substr(9, 2) : std::string());
+        controls_.USBtxt = frame.index;
+        controls_.USBtxt1 = state_.LastFrame.size() >= 10 ? state_.LastFrame.substr(9, 2) : std::string();
         if (controls_.USBtxt1 == "DA")
             decodeFrame(&FcommCore::LcdDisplayZentor);
     } else {
-        setControlText(controls_.USBtxt, state_.LastFrame);
+        controls_.USBtxt = state_.LastFrame;
         if (frame.index == kTeskarIndex)
             decodeFrame(&FcommCore::LcdDisplayTeskar);
     }

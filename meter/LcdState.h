@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "meter/OwnedField.h"
 
 namespace valdrin {
 
@@ -33,31 +32,28 @@ inline constexpr std::string_view lcdName(Lcd e) { return kLcdNames[static_cast<
 enum class Digit : uint8_t { LcdD0, LcdDa, LcdDb, LcdDc, LcdDd };
 inline constexpr std::array<Lcd, 5> kDigitElements = {Lcd::LcdD0, Lcd::LcdDa, Lcd::LcdDb, Lcd::LcdDc, Lcd::LcdDd};
 
-// Fields are read directly; every write goes through a setter, which advances
-// revision() when it changes a value, so a view can tell a change by one number.
+// The core owns the one LCD state and writes it through these setters; a view
+// keeps a copy of what it painted and compares (operator==) to tell a change.
 struct LcdState {
-    OwnedField<std::array<bool, kLcdCount>, LcdState> shownFlags{{}};
+    std::array<bool, kLcdCount> shownFlags{};
     // Captions of LcdD0, LcdDa, LcdDb, LcdDc, LcdDd: zero or one character each ('\0' = empty).
-    OwnedField<std::array<char, 5>, LcdState> digitCaptions{{'3', '9', '9', '9', '9'}};
+    std::array<char, 5> digitCaptions{'3', '9', '9', '9', '9'};
 
-    OwnedField<int32_t, LcdState> PBar2Position{20};  // kept within 0 .. PBar2Max, as the control keeps it
-    OwnedField<int32_t, LcdState> PBar2Max{40};
-    OwnedField<bool, LcdState> oltext{false};
-    OwnedField<bool, LcdState> CONok{false};
-    OwnedField<bool, LcdState> CONokN{true};
+    int32_t PBar2Position = 20;  // kept within 0 .. PBar2Max, as the control keeps it
+    int32_t PBar2Max = 40;
+    bool oltext = false;
+    bool CONok = false;
+    bool CONokN = true;
 
     LcdState()
     {
         for (Lcd e : kDigitElements)
             show(e);
         show(Lcd::LcdFH);
-        revision_ = 0;
     }
 
-    uint64_t revision() const { return revision_; }
-
     bool shown(Lcd e) const { return shownFlags[static_cast<std::size_t>(e)]; }
-    void show(Lcd e, bool on = true) { set(shownFlags.ref()[static_cast<std::size_t>(e)], on); }
+    void show(Lcd e, bool on = true) { shownFlags[static_cast<std::size_t>(e)] = on; }
     void hide(Lcd e) { show(e, false); }
 
     std::string caption(Digit d) const
@@ -65,73 +61,25 @@ struct LcdState {
         const char c = digitCaptions[static_cast<std::size_t>(d)];
         return c ? std::string(1, c) : std::string();
     }
-    void setCaption(Digit d, char c) { set(digitCaptions.ref()[static_cast<std::size_t>(d)], c); }
-    void setCaptions(const std::array<char, 5>& captions) { set(digitCaptions.ref(), captions); }
+    void setCaption(Digit d, char c) { digitCaptions[static_cast<std::size_t>(d)] = c; }
+    void setCaptions(const std::array<char, 5>& captions) { digitCaptions = captions; }
 
-    void setBar(int32_t position)
-    {
-        set(PBar2Position.ref(), position < 0 ? 0 : (position > PBar2Max ? PBar2Max.get() : position));
-    }
+    void setBar(int32_t position) { PBar2Position = position < 0 ? 0 : (position > PBar2Max ? PBar2Max : position); }
     // The control keeps its position within the new range.
     void setBarMax(int32_t max)
     {
-        set(PBar2Max.ref(), max);
+        PBar2Max = max;
         setBar(PBar2Position);
     }
-    void setOltext(bool on) { set(oltext.ref(), on); }
+    void setOltext(bool on) { oltext = on; }
     // The link pictures: CONok while frames arrive, CONokN otherwise.
     void setConnected(bool ok)
     {
-        set(CONok.ref(), ok);
-        set(CONokN.ref(), !ok);
+        CONok = ok;
+        CONokN = !ok;
     }
 
-    // The same picture as other, whatever the revisions.
-    bool sameAs(const LcdState& other) const
-    {
-        return shownFlags == other.shownFlags && digitCaptions == other.digitCaptions
-               && PBar2Position == other.PBar2Position && PBar2Max == other.PBar2Max && oltext == other.oltext
-               && CONok == other.CONok && CONokN == other.CONokN;
-    }
-
-private:
-    friend class LcdEdit;
-
-    template <class T>
-    void set(T& field, const T& value)
-    {
-        if (field == value)
-            return;
-        field = value;
-        if (edits_ == 0)
-            ++revision_;
-    }
-
-    uint64_t revision_ = 0;
-    int edits_ = 0;  // frame edits open: their setters leave the revision to the edit
-};
-
-// One frame's edit of the LCD state: the revision advances once, when the edit
-// ends, and only when the frame leaves the picture other than it found it. A
-// decoder hides every unit element before it shows the frame's own, so an
-// identical frame changes values on the way and still ends where it began. The
-// revision never moves while the edit is open, so a view that looks in the middle
-// of a frame (from a message box's loop) cannot take a half-drawn picture for a
-// finished one, and the revision never goes back.
-class LcdEdit {
-public:
-    explicit LcdEdit(LcdState& lcd) : lcd_(lcd), before_(lcd) { ++lcd_.edits_; }
-    ~LcdEdit()
-    {
-        if (--lcd_.edits_ == 0 && !lcd_.sameAs(before_))
-            ++lcd_.revision_;
-    }
-    LcdEdit(const LcdEdit&) = delete;
-    LcdEdit& operator=(const LcdEdit&) = delete;
-
-private:
-    LcdState& lcd_;
-    const LcdState before_;
+    bool operator==(const LcdState&) const = default;
 };
 
 } // namespace valdrin

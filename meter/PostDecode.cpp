@@ -156,10 +156,10 @@ void FcommCore::traceOrExtremes(const DecodedDisplay& display, int32_t point)
 
 void FcommCore::showExtremes(const DecodedDisplay& display)
 {
-    setControlText(controls_.limits.MaxText, state_.MaxValueText);
-    setControlText(controls_.limits.MinText, state_.MinValueText);
-    setControlText(controls_.limits.MaxTextU, state_.ReadingUnit);
-    setControlText(controls_.limits.MinTextU, state_.ReadingUnit);
+    controls_.limits.MaxText = state_.MaxValueText;
+    controls_.limits.MinText = state_.MinValueText;
+    controls_.limits.MaxTextU = state_.ReadingUnit;
+    controls_.limits.MinTextU = state_.ReadingUnit;
     if (display.digitCaptionsAfterExtremes)
         for (std::size_t i = 0; i < 4; ++i)
             lcd_.setCaption(static_cast<Digit>(i + 1), display.digits[i]);

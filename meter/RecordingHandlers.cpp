@@ -61,20 +61,19 @@ bool FcommCore::recordKeyAccepted(char key) { return acceptDigitKey(key); }
 
 void FcommCore::RecordNewClick() { clearRecords(state_.recording, cds1, messages_); }
 
-// The row limit menu marks its item in C.
-void FcommCore::N10001Click() { chooseRowLimit(state_.recording, controls_.recording, RowLimitItem::N10001); controlsEdited(); }
-void FcommCore::N50001Click() { chooseRowLimit(state_.recording, controls_.recording, RowLimitItem::N50001); controlsEdited(); }
-void FcommCore::N100001Click() { chooseRowLimit(state_.recording, controls_.recording, RowLimitItem::N100001); controlsEdited(); }
-void FcommCore::N500001Click() { chooseRowLimit(state_.recording, controls_.recording, RowLimitItem::N500001); controlsEdited(); }
-void FcommCore::N1000001Click() { chooseRowLimit(state_.recording, controls_.recording, RowLimitItem::N1000001); controlsEdited(); }
-void FcommCore::limitessClick() { chooseRowLimit(state_.recording, controls_.recording, RowLimitItem::limitess); controlsEdited(); }
+// The row limit menu marks its item in the controls.
+void FcommCore::N10001Click() { chooseRowLimit(state_.recording, controls_.recording, RowLimitItem::N10001); }
+void FcommCore::N50001Click() { chooseRowLimit(state_.recording, controls_.recording, RowLimitItem::N50001); }
+void FcommCore::N100001Click() { chooseRowLimit(state_.recording, controls_.recording, RowLimitItem::N100001); }
+void FcommCore::N500001Click() { chooseRowLimit(state_.recording, controls_.recording, RowLimitItem::N500001); }
+void FcommCore::N1000001Click() { chooseRowLimit(state_.recording, controls_.recording, RowLimitItem::N1000001); }
+void FcommCore::limitessClick() { chooseRowLimit(state_.recording, controls_.recording, RowLimitItem::limitess); }
 
 void FcommCore::setRowLimit(int32_t rows)
 {
     for (std::size_t i = 0; i < kRowLimitValues.size(); ++i)
         if (kRowLimitValues[i] == rows) {
             chooseRowLimit(state_.recording, controls_.recording, static_cast<RowLimitItem>(i));
-            controlsEdited();
             return;
         }
     state_.recording.MaxRecords = rows;
@@ -82,13 +81,11 @@ void FcommCore::setRowLimit(int32_t rows)
 
 // The recall edits share the interval edit's change handler: a text the core sets
 // reloads the sampling countdown as one the user types. The handler reports its own
-// error, so the rest of the click or key still runs. The edits' texts are counted
-// once the handler is done: a message box on the way runs the window's mirror.
+// error, so the rest of the click or key still runs.
 void FcommCore::RecallCheckClick(bool checked)
 {
     controls_.recall.RecallCheck = checked;
     guarded([&] { recallCheckClicked(state_.stamp, controls_.recall, [this] { RecordSITimeChange(); }); });
-    controlsEdited();
 }
 
 void FcommCore::RecallCheckExit()
@@ -99,7 +96,6 @@ void FcommCore::RecallCheckExit()
 void FcommCore::TimeHKeyUp()
 {
     guarded([&] { checkTimeEdits(state_.stamp, controls_.recall, messages_, [this] { RecordSITimeChange(); }); });
-    controlsEdited();
 }
 
 } // namespace valdrin

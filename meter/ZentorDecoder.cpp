@@ -212,7 +212,7 @@ void FcommCore::LcdDisplayZentor()
     connectionStep();
     ZentorRead read;
     read.digits = zentorDigits(f);
-    setControlText(controls_.USBtxt, f);
+    controls_.USBtxt = f;
     lcd_.setCaptions(read.digits);
 
     clearReadingTexts(state_);

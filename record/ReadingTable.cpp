@@ -85,12 +85,20 @@ void ReadingTable::clear()
     modes_ = Dictionary();
     units_ = Dictionary();
     ranges_ = Dictionary();
-    ++generation_.value;
+    ++generation_;
 }
 
 void ReadingTable::swap(ReadingTable& other) noexcept
 {
-    std::swap(*this, other);
+    using std::swap;
+    swap(chunks_, other.chunks_);
+    swap(size_, other.size_);
+    swap(loggedCount_, other.loggedCount_);
+    swap(modes_, other.modes_);
+    swap(units_, other.units_);
+    swap(ranges_, other.ranges_);
+    ++generation_;
+    ++other.generation_;
 }
 
 std::size_t ReadingTable::bytesReserved() const

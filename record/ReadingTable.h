@@ -122,9 +122,9 @@ public:
 
     // Empties rows and the change log.
     void clear();
-    // Advanced whenever rows go other than by an append (emptied, swapped, assigned), so
-    // that a view can tell a replaced table from a grown one.
-    uint64_t generation() const { return generation_.value; }
+    // Advanced whenever rows go other than by an append (emptied, or swapped with
+    // another table's), so that a view can tell a replaced table from a grown one.
+    uint64_t generation() const { return generation_; }
     void swap(ReadingTable& other) noexcept;
 
     // Bytes held by rows and dictionaries (for the memory benchmark).
@@ -177,18 +177,7 @@ private:
     std::size_t size_ = 0;
     std::size_t loggedCount_ = 0;
     Dictionary modes_, units_, ranges_;
-    // A move into a table advances it past both tables' values, so that both sides of
-    // a swap read as replaced.
-    struct Generation {
-        uint64_t value = 0;
-        Generation() = default;
-        Generation(Generation&& other) noexcept : value(other.value + 1) {}
-        Generation& operator=(Generation&& other) noexcept
-        {
-            value = (value > other.value ? value : other.value) + 1;
-            return *this;
-        }
-    } generation_;
+    uint64_t generation_ = 0;
 };
 
 } // namespace valdrin

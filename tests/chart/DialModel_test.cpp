@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <tuple>
 #include <string>
 #include <utility>
 #include <vector>
@@ -286,8 +287,8 @@ TEST(DialNeedle, EachMoveErasesThePreviousNeedleInWhite)
 }
 
 // A view tells a face rebuild from a needle move by what the model reports: the
-// inputs of the face, and whether the needle stands on it. The window's two numbers
-// for the dial move with exactly these.
+// inputs of the face, and whether and where the needle stands on it; what a view
+// compares moves with exactly these steps.
 TEST(DialNeedle, KDsetupTakesTheNeedleOffTheFaceAndKDrunPutsItBack)
 {
     DialModel dial;
@@ -313,13 +314,19 @@ TEST(DialNeedle, KDsetupTakesTheNeedleOffTheFaceAndKDrunPutsItBack)
         {"the needle where it stood", [&] { dial.KDrun(500, params); }, &params, true, false, true},
         {"an armed limit", [&] { dial.KDsetup(armed); }, &armed, false, true, true},
     };
+    // What a view compares: the face's inputs, and the needle as it shows.
+    const auto needleNow = [&] {
+        return std::tuple(dial.needleShown(), dial.NeedleTip.x, dial.NeedleTip.y, dial.NeedleBase.x,
+                          dial.NeedleBase.y);
+    };
     for (const Step& s : steps) {
-        const uint64_t face = dial.faceRevision(), needle = dial.needleRevision();
+        const auto face = dial.faceParams();
+        const auto needle = needleNow();
         s.run();
         EXPECT_EQ(dial.faceParams(), *s.face) << s.name;
         EXPECT_EQ(dial.needleShown(), s.needle) << s.name;
-        EXPECT_EQ(dial.faceRevision() != face, s.faceNumberMoves) << s.name;
-        EXPECT_EQ(dial.needleRevision() != needle, s.needleNumberMoves) << s.name;
+        EXPECT_EQ(dial.faceParams() != face, s.faceNumberMoves) << s.name;
+        EXPECT_EQ(needleNow() != needle, s.needleNumberMoves) << s.name;
     }
 }
 

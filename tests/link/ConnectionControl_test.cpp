@@ -320,7 +320,7 @@ TEST_F(Connection, ClearEmptiesTheLog)
     EXPECT_TRUE(core.history().empty());
 }
 
-TEST_F(Connection, EveryHandlerThatChangesTheControlsAdvancesTheRevision)
+TEST_F(Connection, EveryHandlerWritesItsControls)
 {
     // The fixture's members are reached through this test's own class.
     using Self = std::remove_reference_t<decltype(*this)>;
@@ -378,42 +378,25 @@ TEST_F(Connection, EveryHandlerThatChangesTheControlsAdvancesTheRevision)
         start();
         c.before(*this);
         EXPECT_FALSE(c.changed(control->controls()));
-        const uint64_t before = control->revision();
         c.act(*this);
         EXPECT_TRUE(c.changed(control->controls()));
-        EXPECT_GT(control->revision(), before);
     }
 }
 
-// Notes the revision while an error box is open, as the window's mirror sees it.
-class RevisionAtError : public test::RecordingMessages {
-public:
-    const ConnectionControl* control = nullptr;
-    uint64_t seen = 0;
-    void error(const std::string& text, const std::string& caption) override
-    {
-        seen = control->revision();
-        RecordingMessages::error(text, caption);
-    }
-};
-
-TEST(ConnectionRevision, AdvancesAfterTheErrorBoxOfAHandler)
+// "COM Connect" on a port that cannot be opened: the box says why and the button
+// is up again, as the window then shows it.
+TEST(ConnectionControl, APortThatCannotBeOpenedLeavesCOMConnectUp)
 {
-    RevisionAtError messages;
-    test::CountingBeeper beeper;
-    test::FixedClock clock;
-    FcommCore core(messages, beeper, clock);
+    test::CoreFixture f;
     LoopPollTimer timer;
     TSerialPortDriver port{timer};
     OwnerThread owner;
     THidDeviceController controller(owner, std::make_shared<test::FakeHidSystem>());
-    ConnectionControl control(core, port, controller);
-    messages.control = &control;
+    ConnectionControl control(f.core, port, controller);
     port.SetComPortDevice("/dev/valdrin-no-such-port");
-    control.ClickCOMCon();  // down while the box is open, up after it
-    ASSERT_EQ(messages.texts("error").size(), 1u);
+    control.ClickCOMCon();
+    ASSERT_EQ(f.messages.texts("error").size(), 1u);
     EXPECT_FALSE(control.controls().COMCon);
-    EXPECT_GT(control.revision(), messages.seen);
 }
 
 } // namespace

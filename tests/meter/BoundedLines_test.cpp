@@ -1,6 +1,8 @@
 // The bounded line list behind the report and frame logs: both bounds drop the oldest lines.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <string>
 #include <vector>
 
@@ -64,7 +66,7 @@ TEST(BoundedLines, ClearEmptiesTheBytesAndTheSelection)
 
 // What a view that follows the list sees: a clear followed by as many new lines
 // must not read as no change, nor as lines added to the old ones.
-TEST(BoundedLines, EveryChangeAdvancesTheRevisionAndAClearIsCounted)
+TEST(BoundedLines, EveryChangeMovesItsCountersAndAClearIsCounted)
 {
     struct Case {
         const char* name;
@@ -84,9 +86,9 @@ TEST(BoundedLines, EveryChangeAdvancesTheRevisionAndAClearIsCounted)
         BoundedLines lines(3);
         for (const char* step : c.steps) {
             const bool changes = step || !lines.empty();
-            const uint64_t before = lines.revision();
+            const auto before = std::pair(lines.added(), lines.clears());
             step ? lines.add(step) : lines.clear();
-            EXPECT_EQ(lines.revision() > before, changes) << (step ? step : "clear");
+            EXPECT_EQ(std::pair(lines.added(), lines.clears()) != before, changes) << (step ? step : "clear");
         }
         EXPECT_EQ(lines.clears(), c.clears);
         EXPECT_EQ(lines.size(), c.size);

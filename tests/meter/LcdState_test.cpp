@@ -1,5 +1,6 @@
-// The LCD state's revision: every change of the picture advances it, a write of the
-// value already shown does not, and neither does a frame that shows what is shown.
+// The LCD state as a view sees it: every setter changes the picture that a view
+// compares, a write of the value already shown leaves it equal, and so does a frame
+// that shows what is shown.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,7 +10,7 @@
 using namespace valdrin;
 using namespace valdrin::test;
 
-TEST(LcdState, EverySetterAdvancesTheRevisionOnlyOnAChange)
+TEST(LcdState, EverySetterChangesThePictureAndARepeatLeavesItEqual)
 {
     struct Case {
         const char* name;
@@ -32,14 +33,12 @@ TEST(LcdState, EverySetterAdvancesTheRevisionOnlyOnAChange)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LcdState s;
-        ASSERT_EQ(s.revision(), 0u);
         const LcdState before = s;
         c.set(s);
-        EXPECT_FALSE(s.sameAs(before));
-        EXPECT_GT(s.revision(), 0u);
-        const uint64_t once = s.revision();
+        EXPECT_NE(s, before);
+        const LcdState once = s;
         c.set(s);
-        EXPECT_EQ(s.revision(), once);
+        EXPECT_EQ(s, once);
     }
 
     LcdState s;
@@ -57,10 +56,10 @@ TEST(LcdState, EverySetterAdvancesTheRevisionOnlyOnAChange)
     s.setBarMax(40);
     s.setOltext(false);
     s.setConnected(false);
-    EXPECT_EQ(s.revision(), 0u);
+    EXPECT_EQ(s, LcdState{});
 }
 
-TEST(LcdState, AFrameAdvancesTheRevisionOnceAndAnIdenticalFrameNotAtAll)
+TEST(LcdState, AFrameChangesThePictureAndAnIdenticalFrameLeavesItEqual)
 {
     struct Case {
         const char* name;
@@ -68,8 +67,7 @@ TEST(LcdState, AFrameAdvancesTheRevisionOnceAndAnIdenticalFrameNotAtAll)
     };
     const Case cases[] = {
         {"Zentor", [](CoreFixture& f) { f.zentor({"123451121"}); }, [](CoreFixture& f) { f.zentor({"123451125"}); }},
-        {"Zentor over USB",
-         [](CoreFixture& f) { f.usbFrame(encodeLineFrame("123451121")); },
+        {"Zentor over USB", [](CoreFixture& f) { f.usbFrame(encodeLineFrame("123451121")); },
          [](CoreFixture& f) { f.zentor({"004703400"}); }},
         {"Teskar", [](CoreFixture& f) { f.teskar({TeskarFrame().digits("1234").nibbles()}); },
          [](CoreFixture& f) { f.teskar({TeskarFrame().digits("1235").nibbles()}); }},
@@ -78,104 +76,44 @@ TEST(LcdState, AFrameAdvancesTheRevisionOnceAndAnIdenticalFrameNotAtAll)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CoreFixture f;
-        const uint64_t start = f.core.lcd().revision();
+        const LcdState start = f.core.lcd();
         c.first(f);
         ASSERT_EQ(f.core.frameErrors(), 0u);
         ASSERT_GT(f.core.framesDecoded(), 0u);
-        const uint64_t once = f.core.lcd().revision();
-        EXPECT_EQ(once, start + 1);
+        const LcdState once = f.core.lcd();
+        EXPECT_NE(once, start);
 
         const uint64_t frames = f.core.framesDecoded();
         c.first(f);
         ASSERT_GT(f.core.framesDecoded(), frames);
-        EXPECT_EQ(f.core.lcd().revision(), once);
+        EXPECT_EQ(f.core.lcd(), once);
 
         c.other(f);
-        EXPECT_EQ(f.core.lcd().revision(), once + 1);
+        EXPECT_NE(f.core.lcd(), once);
     }
 }
 
-TEST(LcdState, WatchdogAndFailedFramesAdvanceTheRevision)
+TEST(LcdState, TheWatchdogAndAFailedFrameChangeThePicture)
 {
     CoreFixture f;
     f.zentor({"123451121"});
-    uint64_t rev = f.core.lcd().revision();
+    LcdState shown = f.core.lcd();
 
-    // Two quiet ticks change nothing; the third puts the link picture out, once.
+    // Two quiet ticks change nothing; the third puts the link picture out.
     f.core.ConTimerTimer();
     f.core.ConTimerTimer();
-    EXPECT_EQ(f.core.lcd().revision(), rev);
+    EXPECT_EQ(f.core.lcd(), shown);
     f.core.ConTimerTimer();
     EXPECT_TRUE(f.core.lcd().CONokN);
-    EXPECT_GT(f.core.lcd().revision(), rev);
-    rev = f.core.lcd().revision();
+    EXPECT_NE(f.core.lcd(), shown);
+    shown = f.core.lcd();
     for (int i = 0; i < 3; ++i)
         f.core.ConTimerTimer();
-    EXPECT_EQ(f.core.lcd().revision(), rev);
+    EXPECT_EQ(f.core.lcd(), shown);
 
     // A frame that fails after it set its digits still shows them.
     f.zentor({"98765B121"});
     ASSERT_EQ(f.core.frameErrors(), 1u);
     EXPECT_EQ(f.digits(), "98765");
-    EXPECT_GT(f.core.lcd().revision(), rev);
-}
-
-namespace {
-// Notes the LCD revision at the moment the error is told, as a window's error box
-// would let its mirror see it.
-class RevisionAtError : public RecordingMessages {
-public:
-    const FcommCore* core = nullptr;
-    uint64_t seen = 0;
-    void applicationError(const std::string& text) override
-    {
-        seen = core->lcd().revision();
-        RecordingMessages::applicationError(text);
-    }
-};
-} // namespace
-
-TEST(LcdState, AFrameErrorIsToldWithTheRevisionOfTheFinishedFrame)
-{
-    RevisionAtError messages;
-    CountingBeeper beeper;
-    FixedClock clock;
-    FcommCore core(messages, beeper, clock);
-    messages.core = &core;
-    const Bytes bytes = [] {
-        Bytes b{0x0A};
-        for (const char* frame : {"123451121", "98765B121"}) {
-            const Bytes f = encodeLineFrame(frame);
-            b.insert(b.end(), f.begin(), f.end());
-        }
-        return b;
-    }();
-    core.HZentorRData(bytes.data(), static_cast<int32_t>(bytes.size()));
-    ASSERT_EQ(messages.errors.size(), 1u);
-    EXPECT_EQ(messages.seen, core.lcd().revision());
-}
-
-// A look in the middle of a frame (from a message box's loop) sees the revision of
-// the last finished picture; the edit's end advances it once, or not at all when
-// the picture ended where it began.
-TEST(LcdState, AnOpenEditKeepsItsRevisionUntilItEnds)
-{
-    LcdState lcd;
-    const uint64_t start = lcd.revision();
-    {
-        LcdEdit edit(lcd);
-        lcd.setCaption(Digit::LcdDa, '1');
-        EXPECT_EQ(lcd.revision(), start);
-        lcd.setCaption(Digit::LcdDa, '9');  // back to what it showed
-    }
-    EXPECT_EQ(lcd.revision(), start);
-    {
-        LcdEdit edit(lcd);
-        lcd.setCaption(Digit::LcdDa, '1');
-        lcd.setCaption(Digit::LcdDb, '2');
-        EXPECT_EQ(lcd.revision(), start);
-    }
-    EXPECT_EQ(lcd.revision(), start + 1);
-    lcd.setCaption(Digit::LcdDa, '5');  // outside an edit, each change counts at once
-    EXPECT_EQ(lcd.revision(), start + 2);
+    EXPECT_NE(f.core.lcd(), shown);
 }

@@ -228,7 +228,7 @@ TEST(ChartView, RepaintsOnlyWhatNewPointsAndPageTurnsChanged)
 
 // Every change of the chart model reaches the screen at the next refresh, and no
 // more than its kind needs: the patched picture equals a chart painted whole. The
-// window's number for the chart moves with exactly these changes.
+// chart's page and controls, which the view compares, move with exactly these changes.
 TEST(ChartView, EveryChangeIsRepaintedAtTheNextRefresh)
 {
     ChartFixture c;
@@ -276,14 +276,16 @@ TEST(ChartView, EveryChangeIsRepaintedAtTheNextRefresh)
     };
     for (const Change& k : changes) {
         const ChartControls controls = model.controls();
-        const uint64_t number = model.revision();
+        const ChartPage page = model.currentPage();
         const QSize size = c.chart->size();
         k.run();
         const QRegion dirty = c.chart->refresh();
         EXPECT_EQ(model.controls() != controls, k.controls) << k.name;
         EXPECT_EQ(c.child("Bt10")->text().toStdString(), model.controls().Bt10Caption) << k.name;
         EXPECT_EQ(c.child("TbSx")->isHidden(), !model.controls().TbSxVisible) << k.name;
-        EXPECT_EQ(model.revision() != number, k.controls || k.repaint != Repaint::Nothing) << k.name;
+        EXPECT_EQ(!(model.currentPage() == page) || model.controls() != controls,
+                  k.controls || k.repaint != Repaint::Nothing)
+            << k.name;
         const QRect all = c.chart->rect();
         const QRect plot = c.layout().plot;
         switch (k.repaint) {

@@ -1,5 +1,5 @@
-// The controls' revision: every handler that writes the plain control state
-// advances it, so the window can tell a change by one number.
+// What each handler writes into the controls: the window's widgets and the
+// companion's output show these values after the event.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,22 +9,7 @@
 using namespace valdrin;
 using namespace valdrin::test;
 
-namespace {
-void usbFrame(CoreFixture& f, std::string_view nibbles)
-{
-    for (const UsbReport& r : encodeUsbFrame(encodeLineFrame(nibbles)))
-        f.usbReport(r.data);
-}
-
-// Nibbles of a Teskar frame as the cable carries it: byte i has i in its high half.
-void usbTeskarFrame(CoreFixture& f, std::string_view nibbles)
-{
-    for (const UsbReport& r : encodeUsbFrame(encodeTeskarFrame(nibbles)))
-        f.usbReport(r.data, true);
-}
-} // namespace
-
-TEST(ControlsRevision, EveryHandlerThatChangesTheControlsAdvancesIt)
+TEST(ControlHandlers, EveryHandlerWritesItsControls)
 {
     struct Case {
         const char* name;
@@ -59,9 +44,9 @@ TEST(ControlsRevision, EveryHandlerThatChangesTheControlsAdvancesIt)
          [](CoreFixture& f) { f.zentor({"100001121"}); }},
         {"serial Zentor frame that fails", [](CoreFixture& f) { f.zentor({"98765B121"}); },
          [](const Controls& c) { return c.USBtxt == "98765B121DA"; }},
-        {"USB Zentor frame", [](CoreFixture& f) { usbFrame(f, "004703400"); },
+        {"USB Zentor frame", [](CoreFixture& f) { f.usbFrame(encodeLineFrame("004703400")); },
          [](const Controls& c) { return c.USBtxt1 == "DA" && c.limits.MaxTextU == "k*"; }},
-        {"USB Teskar frame", [](CoreFixture& f) { usbTeskarFrame(f, "0000000000000F"); },
+        {"USB Teskar frame", [](CoreFixture& f) { f.usbFrame(encodeTeskarFrame("0000000000000F"), true); },
          [](const Controls& c) { return c.USBtxt == "0000000000000F"; }},
         {"Brevast frame", [](CoreFixture& f) { f.brevast({"11234B00A"}); },
          [](const Controls& c) { return c.limits.MinTextU == "V"; }},
@@ -71,48 +56,7 @@ TEST(ControlsRevision, EveryHandlerThatChangesTheControlsAdvancesIt)
         CoreFixture f;
         c.before(f);
         EXPECT_FALSE(c.changed(f.core.controls()));
-        const uint64_t before = f.core.controlsRevision();
         c.act(f);
         EXPECT_TRUE(c.changed(f.core.controls()));
-        EXPECT_GT(f.core.controlsRevision(), before);
     }
-}
-
-TEST(ControlsRevision, ARepeatedFrameWritesNothingNew)
-{
-    CoreFixture f;
-    f.zentor({"123451121", "123451121"});  // the second sets the extremes
-    const uint64_t once = f.core.controlsRevision();
-    f.zentor({"123451121"});
-    EXPECT_EQ(f.core.controlsRevision(), once);
-    f.zentor({"123461121"});  // a new maximum
-    EXPECT_GT(f.core.controlsRevision(), once);
-}
-
-namespace {
-// Notes the revision while the message box is open, as the window's mirror sees it.
-class RevisionAtMessage : public RecordingMessages {
-public:
-    const FcommCore* core = nullptr;
-    uint64_t seen = 0;
-    void information(const std::string& text, const std::string& caption) override
-    {
-        seen = core->controlsRevision();
-        RecordingMessages::information(text, caption);
-    }
-};
-} // namespace
-
-TEST(ControlsRevision, AdvancesAfterTheMessageBoxOfAHandler)
-{
-    RevisionAtMessage messages;
-    CountingBeeper beeper;
-    FixedClock clock;
-    FcommCore core(messages, beeper, clock);
-    messages.core = &core;
-    core.RecordSITimeChange(IntervalEdit::TimeH, "24");
-    core.TimeHKeyUp();
-    ASSERT_EQ(messages.texts("information"), std::vector<std::string>{"Input error!"});
-    EXPECT_EQ(core.controls().recall.TimeH, "00");  // set after the box closed
-    EXPECT_GT(core.controlsRevision(), messages.seen);
 }
