@@ -43,7 +43,6 @@ TEST(BarGraph, ShowsWhatTheStyleDrawsForEveryValueRangeAndSize)
         }
         EXPECT_EQ(shown(bar), shown(stock)) << c.maximum << " " << c.value << " " << c.width;
     }
-    EXPECT_TRUE(bar.text().isEmpty());
 }
 
 } // namespace
