@@ -140,55 +140,53 @@ void paintBottomAxis(QPainter& painter, int64_t firstX, const SlotColumns& colum
     }
 }
 
-void paintSeries(QPainter& painter, const ChartModel& model, int series, const SlotColumns& columns,
-                 const ValueRows& rows, const QRect& plot)
+// More points than columns: one min-max stroke per column, joined to the column
+// before it, looks as the full curve does at this size.
+void paintColumns(QPainter& painter, const ChartModel& model, int series, const SeriesStyle& style,
+                  const SlotColumns& columns, const ValueRows& rows, const QRect& plot)
 {
-    const SeriesStyle& style = SeriesStyles[static_cast<size_t>(series)];
     const PageRange range = model.visibleRange(series);
-    if (range.count == 0)
-        return;
-    const QColor pen = bgrColour(style.pen), fill = bgrColour(style.colour);
     const int width = plot.width();
-
-    if (range.count > static_cast<size_t>(width)) {
-        // More points than columns: one min-max stroke per column, joined to the
-        // column before it, looks as the full curve does at this size.
-        const int64_t pageSlots = std::max<int64_t>(columns.pageSlots, static_cast<int64_t>(range.count));
-        const int64_t count = static_cast<int64_t>(range.count);
-        bool joined = false;
-        int32_t previous = 0;
-        // Gathered and drawn in two calls: a painter call per stroke would cost
-        // more than the span queries.
-        QVarLengthArray<QLine, 1024> fills, strokes;
-        for (int c = 0; c < width; ++c) {
-            const int64_t s0 = c * pageSlots / width;
-            const int64_t s1 = std::min<int64_t>((c + 1) * pageSlots / width, count);
-            if (s0 >= count)
-                break;
-            if (s0 >= s1)
-                continue;
-            ValueSpan span = model.valueSpan(series, range.first + static_cast<size_t>(s0), static_cast<size_t>(s1 - s0));
-            if (joined) {
-                span.minimum = std::min(span.minimum, previous);
-                span.maximum = std::max(span.maximum, previous);
-            }
-            previous = model.pointValue(series, range.first + static_cast<size_t>(s1 - 1));
-            joined = true;
-            const int x = plot.left() + c;
-            const int top = rows.row(span.maximum), bottom = rows.row(span.minimum);
-            if (style.area && bottom < plot.bottom()) // the area below the stroke
-                fills.append(QLine(x, bottom + 1, x, plot.bottom()));
-            strokes.append(QLine(x, top, x, bottom));
+    const int64_t pageSlots = std::max<int64_t>(columns.pageSlots, static_cast<int64_t>(range.count));
+    const int64_t count = static_cast<int64_t>(range.count);
+    bool joined = false;
+    int32_t previous = 0;
+    // Gathered and drawn in two calls: a painter call per stroke would cost more
+    // than the span queries.
+    QVarLengthArray<QLine, 1024> fills, strokes;
+    for (int c = 0; c < width; ++c) {
+        const int64_t s0 = c * pageSlots / width;
+        const int64_t s1 = std::min<int64_t>((c + 1) * pageSlots / width, count);
+        if (s0 >= count)
+            break;
+        if (s0 >= s1)
+            continue;
+        ValueSpan span = model.valueSpan(series, range.first + static_cast<size_t>(s0), static_cast<size_t>(s1 - s0));
+        if (joined) {
+            span.minimum = std::min(span.minimum, previous);
+            span.maximum = std::max(span.maximum, previous);
         }
-        if (!fills.isEmpty()) {
-            painter.setPen(fill);
-            painter.drawLines(fills.constData(), static_cast<int>(fills.size()));
-        }
-        painter.setPen(pen);
-        painter.drawLines(strokes.constData(), static_cast<int>(strokes.size()));
-        return;
+        previous = model.pointValue(series, range.first + static_cast<size_t>(s1 - 1));
+        joined = true;
+        const int x = plot.left() + c;
+        const int top = rows.row(span.maximum), bottom = rows.row(span.minimum);
+        if (style.area && bottom < plot.bottom()) // the area below the stroke
+            fills.append(QLine(x, bottom + 1, x, plot.bottom()));
+        strokes.append(QLine(x, top, x, bottom));
     }
+    if (!fills.isEmpty()) {
+        painter.setPen(bgrColour(style.colour));
+        painter.drawLines(fills.constData(), static_cast<int>(fills.size()));
+    }
+    painter.setPen(bgrColour(style.pen));
+    painter.drawLines(strokes.constData(), static_cast<int>(strokes.size()));
+}
 
+// A point a column or more apart: the curve through them, and the area below it.
+void paintCurve(QPainter& painter, const ChartModel& model, int series, const SeriesStyle& style,
+                const SlotColumns& columns, const ValueRows& rows, const QRect& plot)
+{
+    const PageRange range = model.visibleRange(series);
     QPolygon curve;
     curve.reserve(static_cast<int>(range.count) + 2);
     for (size_t i = 0; i < range.count; ++i)
@@ -197,15 +195,28 @@ void paintSeries(QPainter& painter, const ChartModel& model, int series, const S
         QPolygon area = curve;
         area << QPoint(curve.back().x(), plot.bottom() + 1) << QPoint(curve.front().x(), plot.bottom() + 1);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
+        painter.setBrush(bgrColour(style.colour));
         painter.drawPolygon(area);
         painter.setBrush(Qt::NoBrush);
     }
-    painter.setPen(pen);
+    painter.setPen(bgrColour(style.pen));
     if (curve.size() == 1)
         painter.drawPoint(curve.front());
     else
         painter.drawPolyline(curve);
+}
+
+void paintSeries(QPainter& painter, const ChartModel& model, int series, const SlotColumns& columns,
+                 const ValueRows& rows, const QRect& plot)
+{
+    const SeriesStyle& style = SeriesStyles[static_cast<size_t>(series)];
+    const PageRange range = model.visibleRange(series);
+    if (range.count == 0)
+        return;
+    if (range.count > static_cast<size_t>(plot.width()))
+        paintColumns(painter, model, series, style, columns, rows, plot);
+    else
+        paintCurve(painter, model, series, style, columns, rows, plot);
 }
 
 } // namespace
