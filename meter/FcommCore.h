@@ -1,7 +1,8 @@
 // The window's logic without widgets: owns the shared state block, the LCD state,
 // the reading table, the chart and dial models and the plain state of every control
-// the handlers read or write. The window forwards each widget event to the handler
-// of the same name and mirrors the state back; the companion drives it headless.
+// the handlers read or write. Every event enters through the handler of its name,
+// with the widget's new value where it has one; the window shows what the accessors
+// give, and the companion calls the same handlers for its options (docs/design.md).
 #pragma once
 
 #include <cstdint>
@@ -96,9 +97,6 @@ public:
     void LcdDisplayBrevast();
 
     // --- Dial and chart.
-    void KDsetup();
-    void KDrun(int32_t position);
-    void ShowSeries(int index);
     void BtNewClick();
     // A click on "Fill" or on "Repeat", with the box's new state: re-applies the
     // view that "Fill" selects.
@@ -113,7 +111,6 @@ public:
     void TbFdClick(int windowOuterWidth, int windowOuterHeight);
 
     // --- Recording.
-    void INDataToTable();
     void TrecordTimer();
     // A new text of the interval edit or of a recall edit: each shares this change
     // handler, which reloads the sampling countdown from the interval edit. A text
@@ -205,6 +202,12 @@ private:
     void RecordSITimeChange();
     void SetmaxExit();
     void SetMinExit();
+    // Steps the handlers share: the dial's face and needle, the chart's series, the
+    // recording of a reading.
+    void KDsetup();
+    void KDrun(int32_t position);
+    void ShowSeries(int index);
+    void INDataToTable();
 
     Messages& messages_;
     Beeper& beeper_;
