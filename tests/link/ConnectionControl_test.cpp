@@ -1,5 +1,6 @@
 // The connection handlers on a real serial driver (pseudo-terminal), the HID
 // controller over a fake HID system, and the core.
+#include "tests/support/LineFrames.h"
 #include "tests/support/CoreTestAccess.h"
 #include "link/ConnectionControl.h"
 #include "link/SerialLine.h"
@@ -273,9 +274,7 @@ TEST_F(Connection, ThePortPanelCyclesAndRestsWhileConnected)
 TEST_F(Connection, WatchdogTurnsTheIndicatorEveryThirdTickWithoutFrames)
 {
     start();
-    const Bytes frame = encodeLineFrame("123451121");
-    std::vector<uint8_t> stream{0x0A};
-    stream.insert(stream.end(), frame.begin(), frame.end());
+    const Bytes stream = test::lineFrames({"123451121"});
     core.OnReceiveData(stream.data(), static_cast<int32_t>(stream.size()));
     ASSERT_TRUE(core.lcd().CONok);
     // 100 ms ticks after the frame: shown for two, off at the third, and so on.

@@ -1,6 +1,7 @@
 // The companion's live reading: the connection handlers driven as the window's
 // buttons would drive them, on a pseudo-terminal and on a fake HID system, until
 // the test's stop holds.
+#include "tests/support/LineFrames.h"
 #include "link/LiveLink.h"
 #include "link/SerialDrv.h"
 
@@ -46,11 +47,7 @@ TEST(LiveLink, PortDecodesWhatTheMeterWritesAndIsLetGoAtTheEnd)
 {
     test::Pty pty;
     test::CoreFixture f;
-    Bytes stream{0x0A};
-    for (const char* nibbles : {"123451121", "223451121"}) {
-        const Bytes frame = encodeLineFrame(nibbles);
-        stream.insert(stream.end(), frame.begin(), frame.end());
-    }
+    const Bytes stream = test::lineFrames({"123451121", "223451121"});
     bool written = false;
     Stop stop{[&] {
         if (!written) {

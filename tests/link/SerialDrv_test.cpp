@@ -1,5 +1,6 @@
 // The serial driver on a real pseudo-terminal: what a meter writes on the master
 // side must reach OnReceiveData unchanged, however the terminal cuts it.
+#include "tests/support/LineFrames.h"
 #include "link/SerialDrv.h"
 #include "link/SerialLine.h"
 #include "meter/FcommCore.h"
@@ -244,12 +245,7 @@ TEST_F(SerialPort, ZentorFramesDecodeWhateverTheBlocks)
     });
     ASSERT_TRUE(port.OpenComPort());
 
-    const char* frames[] = {"123451121", "123451125", "004703400", "A30003400"};
-    std::vector<uint8_t> stream{0x0A};  // the line feed that ended the meter's previous frame
-    for (const char* nibbles : frames) {
-        const Bytes bytes = encodeLineFrame(nibbles);
-        stream.insert(stream.end(), bytes.begin(), bytes.end());
-    }
+    const Bytes stream = test::lineFrames({"123451121", "123451125", "004703400", "A30003400"});
     std::mt19937 random(11);
     std::size_t at = 0;
     while (at < stream.size()) {

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/LineFrames.h"
 #include "meter/FcommCore.h"
 #include "meter/FrameEncoding.h"
 #include "meter/SevenSegment.h"
@@ -21,19 +22,13 @@ struct CoreFixture {
 
     void serial(const Bytes& bytes) { core.OnReceiveData(bytes.data(), static_cast<int32_t>(bytes.size())); }
 
-    // The line feed that a previous frame would have left in the accumulator.
-    Bytes leadingLineFeed() const { return core.shared().FrameDataChars.empty() ? Bytes{0x0A} : Bytes{}; }
-
     // Zentor or Brevast frames after a line feed, so that the first one is accepted too.
     void zentor(std::initializer_list<std::string_view> frames) { lineFrames(frames, &FcommCore::HZentorRData); }
     void brevast(std::initializer_list<std::string_view> frames) { lineFrames(frames, &FcommCore::HBrevastRData); }
     void lineFrames(std::initializer_list<std::string_view> frames, void (FcommCore::*assembler)(const uint8_t*, int32_t))
     {
-        Bytes bytes = leadingLineFeed();
-        for (std::string_view f : frames) {
-            const Bytes b = encodeLineFrame(f);
-            bytes.insert(bytes.end(), b.begin(), b.end());
-        }
+        // The line feed only where no previous frame left one in the accumulator.
+        const Bytes bytes = test::lineFrames(frames, core.shared().FrameDataChars.empty());
         (core.*assembler)(bytes.data(), static_cast<int32_t>(bytes.size()));
     }
     void teskar(std::initializer_list<std::string_view> frames)

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <algorithm>
 
+#include "tests/support/LineFrames.h"
 #include "Companion.h"
 #include "meter/FrameEncoding.h"
 
@@ -60,15 +61,7 @@ struct TempDir {
     }
 };
 
-Bytes frames(std::initializer_list<const char*> nibbles)
-{
-    Bytes out{0x0A};
-    for (const char* n : nibbles) {
-        const Bytes f = encodeLineFrame(n);
-        out.insert(out.end(), f.begin(), f.end());
-    }
-    return out;
-}
+Bytes frames(std::initializer_list<std::string_view> nibbles) { return test::lineFrames(nibbles); }
 
 const std::string kSample = std::string(VALDRIN_SOURCE_DIR) + "/samples/zentor-demo.bin";
 } // namespace

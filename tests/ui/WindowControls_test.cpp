@@ -1,5 +1,6 @@
 // The window's controls drive the connection and the recording: group 1, the port
 // panel, the edits' key filters, and the exit commands.
+#include "tests/support/LineFrames.h"
 #include "WindowFixture.h"
 
 #include "ui/LcdPanel.h"
@@ -34,8 +35,7 @@ TEST(WindowControls, GroupOneAtMostOneDownAndReleasesRunNoHandler)
     EXPECT_FALSE(f.window->findChild<QAction*>(QStringLiteral("START1"))->isEnabled());
 
     // The meter's frames come through the open port.
-    f.com1.write(Bytes{0x0A});
-    f.com1.write(encodeLineFrame("543211121"));
+    f.com1.write(lineFrames({"543211121"}));
     QTRY_COMPARE(f.core().table().size(), std::size_t{1});
 
     // "USB Connect" with no cable: the message, the button stays up, and "COM

@@ -1,5 +1,6 @@
 // The window's own edges: the application's error box does not stack while a bad
 // stream goes on, and the file dialogs' filters in Qt's form.
+#include "tests/support/LineFrames.h"
 #include "WindowFixture.h"
 
 #include <QMessageBox>
@@ -33,13 +34,8 @@ TEST(WindowEdges, ErrorBoxDoesNotStackWhileBadFramesKeepArriving)
     QTimer meter;
     bool first = true;
     QObject::connect(&meter, &QTimer::timeout, [&] {
-        Bytes bytes = first ? Bytes{0x0A} : Bytes{};  // the line feed a previous frame would have left
+        f.com1.write(lineFrames({"123451121", "98765B121"}, first));
         first = false;
-        for (const char* frame : {"123451121", "98765B121"}) {
-            const Bytes b = encodeLineFrame(frame);
-            bytes.insert(bytes.end(), b.begin(), b.end());
-        }
-        f.com1.write(bytes);
     });
     meter.start(20);
 

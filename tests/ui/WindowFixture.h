@@ -4,6 +4,7 @@
 // exist), so that a test can connect the serial link and write as the meter.
 #pragma once
 
+#include "tests/support/LineFrames.h"
 #include "link/HidSystem.h"
 #include "meter/FrameEncoding.h"
 #include "tests/support/Pty.h"
@@ -71,14 +72,9 @@ struct WindowFixture {
         window->mirror();
     }
     // Zentor frames after the line feed that a previous frame would have left.
-    void zentor(std::initializer_list<const char*> frames)
+    void zentor(std::initializer_list<std::string_view> frames)
     {
-        Bytes bytes = core().shared().FrameDataChars.empty() ? Bytes{0x0A} : Bytes{};
-        for (const char* f : frames) {
-            const Bytes b = encodeLineFrame(f);
-            bytes.insert(bytes.end(), b.begin(), b.end());
-        }
-        receive(bytes);
+        receive(lineFrames(frames, core().shared().FrameDataChars.empty()));
     }
 
     void click(const char* name)
