@@ -2,6 +2,7 @@
 
 #include "meter/FcommCore.h"
 #include "ui/BgrColour.h"
+#include "ui/SystemText.h"
 
 #include <QLabel>
 #include <QPaintEvent>
@@ -27,7 +28,7 @@ void paintItem(QPainter& painter, const DialItem& item, const QRect& all)
     case DialItem::Kind::Text:
         painter.setPen(colour);
         painter.drawText(QRect(item.x1, item.y1, 200, 100), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                         QString::fromStdString(item.text));
+                         qtText(item.text));
         break;
     case DialItem::Kind::Ellipse:
         painter.setPen(QPen(colour, item.penWidth));
