@@ -25,15 +25,15 @@ inline void expectSame(const std::string& what, const std::string& whole, const 
 
 inline void expectSameCores(const FcommCore& whole, const FcommCore& cut)
 {
-    expectSame("the number of decoded frames", std::to_string(whole.framesDecoded), std::to_string(cut.framesDecoded));
-    expectSame("LastFrame", whole.S.LastFrame, cut.S.LastFrame);
-    expectSame("FrameDataChars", whole.S.FrameDataChars, cut.S.FrameDataChars);
-    expectSame("FrameIndexChars", whole.S.FrameIndexChars, cut.S.FrameIndexChars);
-    expectSame("the number of rows", std::to_string(whole.cds1.size()), std::to_string(cut.cds1.size()));
-    for (std::size_t i = 0; i < whole.cds1.size(); ++i)
+    expectSame("the number of decoded frames", std::to_string(whole.framesDecoded()), std::to_string(cut.framesDecoded()));
+    expectSame("LastFrame", whole.shared().LastFrame, cut.shared().LastFrame);
+    expectSame("FrameDataChars", whole.shared().FrameDataChars, cut.shared().FrameDataChars);
+    expectSame("FrameIndexChars", whole.shared().FrameIndexChars, cut.shared().FrameIndexChars);
+    expectSame("the number of rows", std::to_string(whole.table().size()), std::to_string(cut.table().size()));
+    for (std::size_t i = 0; i < whole.table().size(); ++i)
         for (const Field field : {Field::DCAC, Field::Value, Field::Unit, Field::Auto})
             expectSame("row " + std::to_string(i) + " field " + std::string(kFieldNames[static_cast<int>(field)]),
-                       std::string(whole.cds1.text(i, field)), std::string(cut.cds1.text(i, field)));
+                       std::string(whole.table().text(i, field)), std::string(cut.table().text(i, field)));
 }
 
 // The first input byte chooses the cuts: with its high bit set blocks of up to 2048
