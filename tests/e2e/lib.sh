@@ -5,6 +5,10 @@
 # Places are in the window's client area, as the window lays out its controls; a
 # screenshot of the window also holds the menu bar above it ($menu pixels).
 
+# The window must reach the X server that xvfb-run started, whatever platform the
+# caller chose for its widget tests (many set QT_QPA_PLATFORM=offscreen).
+export QT_QPA_PLATFORM=xcb
+
 e2e_pids=()
 e2e_cleanup() { for p in "${e2e_pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
 trap e2e_cleanup EXIT
