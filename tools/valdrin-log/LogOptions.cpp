@@ -47,7 +47,7 @@ const char* logUsage()
            "  --output FILE        save the table at the end (.xml: XML data packet, else text)\n"
            "  --port DEVICE        read a live serial device (2400 8N1) until interrupted\n"
            "  --hid PATH           read a live USB cable (/dev/hidraw*) until interrupted\n"
-           "  --stream FILE        append each recorded row to FILE at once (.csv, .jsonl; -: JSON lines out)\n"
+           "  --stream FILE        append each recorded row to FILE at once (.csv, .jsonl, - for stdout)\n"
            "  --capture FILE       append what --port or --hid reads to FILE, to replay as INPUT\n"
            "  --help               print this text and exit\n"
            "Without --json one line goes to standard error at the end: \"N frames, M rows, E errors\".\n"
