@@ -114,12 +114,39 @@ bool pressUsb(ConnectionControl& control, bool teskar)
     return control.controls().USBCon;
 }
 
+// The tap before the core's own handler of the port's bytes.
+void tapPort(TSerialPortDriver& COMM2, const LiveTap& tap)
+{
+    if (!tap.bytes)
+        return;
+    COMM2.SetOnReceiveData([toCore = COMM2.OnReceiveData(), bytes = tap.bytes](TSerialPortDriver& port,
+                                                                               const uint8_t* data, int32_t size) {
+        bytes(data, static_cast<std::size_t>(size));
+        toCore(port, data, size);
+    });
+}
+
+// The tap before the handler that a press of the USB button gave the device; it
+// keeps that handler's name, which the controller compares.
+void tapReports(THidDevice* device, const LiveTap& tap)
+{
+    if (!tap.report || !device || !device->DataHandler())
+        return;
+    const THidDataEvent toCore = device->DataHandler();
+    device->SetDataHandler({toCore.Code, [toCore, report = tap.report](THidDevice& d, uint8_t id, const uint8_t* data,
+                                                                      uint16_t size) {
+                               report(id, data, size);
+                               toCore.Call(d, id, data, size);
+                           }});
+}
+
 } // namespace
 
 int runLivePort(const std::string& device, FcommCore& core, const std::function<bool()>& stopRequested,
-                std::ostream& err)
+                std::ostream& err, const LiveTap& tap)
 {
     LinkParts link(core, nullptr);
+    tapPort(link.COMM2, tap);
     link.COMM2.SetComPortDevice(device);
     link.control.ClickCOMCon();
     if (!link.control.controls().COMCon) {
@@ -132,13 +159,13 @@ int runLivePort(const std::string& device, FcommCore& core, const std::function<
 }
 
 int runLiveHid(const std::string& path, FcommCore& core, bool teskar, const std::function<bool()>& stopRequested,
-               std::ostream& err)
+               std::ostream& err, const LiveTap& tap)
 {
-    return runLiveHid(path, core, teskar, stopRequested, err, std::make_shared<HidapiSystem>());
+    return runLiveHid(path, core, teskar, stopRequested, err, std::make_shared<HidapiSystem>(), tap);
 }
 
 int runLiveHid(const std::string& path, FcommCore& core, bool teskar, const std::function<bool()>& stopRequested,
-               std::ostream& err, std::shared_ptr<HidSystem> system)
+               std::ostream& err, std::shared_ptr<HidSystem> system, const LiveTap& tap)
 {
     std::unique_ptr<LinkParts> link;
     try {
@@ -157,6 +184,7 @@ int runLiveHid(const std::string& path, FcommCore& core, bool teskar, const std:
             << ": Permission denied (the udev rule in packaging/ grants the logged-in user access to the cable)\n";
         return 2;
     }
+    tapReports(control.currentDevice(), tap);
 
     // The watchdog's end of the USB link ends the run, as the end of input would.
     const unsigned idleLimits = control.usbIdleLimits();
@@ -165,8 +193,10 @@ int runLiveHid(const std::string& path, FcommCore& core, bool teskar, const std:
         // A change of the device set rebuilds the list, which selects the plain
         // cable, and detaches the handler: the user would select and press again.
         const THidDevice* device = selectPath(control, path);
-        if (device && !device->DataHandler())
+        if (device && !device->DataHandler()) {
             pressUsb(control, teskar);
+            tapReports(control.currentDevice(), tap);
+        }
     });
     return 0;
 }

@@ -1,7 +1,8 @@
 // Live reading for the companion: the window's connection handlers, driven as its
 // buttons would drive them, on a serial device or a HID cable, feeding the same
 // core until stop. The loop also runs the core's 100 ms link watchdog
-// (ConTimerTimer) and its 1000 ms sampling clock (TrecordTimer).
+// (ConTimerTimer) and its 1000 ms sampling clock (TrecordTimer); it asks
+// stopRequested about every 10 ms, where a program may do its own periodic work.
 #pragma once
 
 #include "link/HidSystem.h"
@@ -14,12 +15,20 @@
 
 namespace valdrin {
 
+// What reaches the core from the meter, told first to the program that keeps the raw
+// traffic (the companion's --capture): each block of bytes read from the port, each
+// input report of the cable. The core sees the same with or without it.
+struct LiveTap {
+    std::function<void(const uint8_t* data, std::size_t size)> bytes;
+    std::function<void(uint8_t reportId, const uint8_t* data, uint16_t size)> report;
+};
+
 // "COM Connect" on device (2400 8N1, exclusive): every poll's bytes go to the
 // core's serial assembler every ComPortPollingDelay (50 ms). Returns 0 once
 // stopRequested() holds; 2 with "Could not open " + device + ": " + reason on err
 // when the device cannot be opened.
 int runLivePort(const std::string& device, FcommCore& core, const std::function<bool()>& stopRequested,
-                std::ostream& err);
+                std::ostream& err, const LiveTap& tap = {});
 
 // The device list with the HID interface at path (e.g. /dev/hidraw3) selected,
 // then "USB Connect" (UsbZentorData), or with teskar "SetFeature" and "Read"
@@ -29,9 +38,9 @@ int runLivePort(const std::string& device, FcommCore& core, const std::function<
 // ": " + reason on err when it is not a HID device present or cannot be read and
 // written.
 int runLiveHid(const std::string& path, FcommCore& core, bool teskar, const std::function<bool()>& stopRequested,
-               std::ostream& err);
+               std::ostream& err, const LiveTap& tap = {});
 // The same on a given HID system (the real one above).
 int runLiveHid(const std::string& path, FcommCore& core, bool teskar, const std::function<bool()>& stopRequested,
-               std::ostream& err, std::shared_ptr<HidSystem> system);
+               std::ostream& err, std::shared_ptr<HidSystem> system, const LiveTap& tap = {});
 
 } // namespace valdrin

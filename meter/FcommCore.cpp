@@ -20,7 +20,7 @@ constexpr FamilyValues kFamilies[] = {
 } // namespace
 
 FcommCore::FcommCore(Messages& messages, Beeper& beeper, Clock& clock, CoreOptions options)
-    : messages_(messages), beeper_(beeper), clock_(clock)
+    : messages_(messages), beeper_(beeper), clock_(clock), rowsLeaveTable_(options.rowsLeaveTable)
 {
     controls_.switches = options.switches;
     FormCreate(options);

@@ -46,6 +46,11 @@ struct CoreOptions {
     std::string LongTimeFormat = "%H:%M:%S";
     std::string CountFamily = "4";  // a constant of the build
     VariantSwitches switches;
+    // For a program that keeps the recorded rows elsewhere (the companion's --stream
+    // writes each to a file): a recorded row leaves the table once the observer has
+    // been told of it, and the rows recorded count as none, so the table stays empty
+    // and its row limit is never reached. Numbering (RecordNo) goes on by the rules.
+    bool rowsLeaveTable = false;
 };
 
 // Which control's click ran btFillClick: the chart's "Fill" box or "Repeat".
@@ -224,6 +229,7 @@ private:
     std::string LongTimeFormat;
     SerialAssembler serialAssembler_ = SerialAssembler::None;
     FrameObserver* observer_ = nullptr;
+    bool rowsLeaveTable_ = false;
     CoreLink* link_ = nullptr;
     uint64_t framesDecoded_ = 0;
     uint64_t frameErrors_ = 0;

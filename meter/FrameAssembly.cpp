@@ -81,6 +81,10 @@ void FcommCore::decodeFrame(void (FcommCore::*decoder)())
         messages_.applicationError(*report_.error);
     if (observer_)
         observer_->frameDecoded(*this, report_);
+    if (rowsLeaveTable_ && report_.recorded) {
+        cds1.clear();
+        state_.recording.RecordCount = 0;
+    }
 }
 
 void FcommCore::OnReceiveData(const uint8_t* data, int32_t size)

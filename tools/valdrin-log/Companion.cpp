@@ -9,6 +9,7 @@
 #include "ConsoleEdges.h"
 #include "JsonFrameWriter.h"
 #include "LogOptions.h"
+#include "RecordingFiles.h"
 #include "base/SystemClock.h"
 #include "record/TableFiles.h"
 
@@ -65,6 +66,7 @@ CoreOptions coreOptions(const LogOptions& o)
         c.switches.IFBrevast = c.switches.IFBrevast || name == "IFBrevast";
         c.switches.IFDornel = c.switches.IFDornel || name == "IFDornel";
     }
+    c.rowsLeaveTable = rowsLiveInStream(o);
     return c;
 }
 
@@ -73,15 +75,19 @@ CoreOptions coreOptions(const LogOptions& o)
 namespace {
 
 // A live device until interrupted; 0, or the exit status of a device that could
-// not be opened (its reason already told).
-int readLive(const LogOptions& o, FcommCore& core, std::FILE* err)
+// not be opened (its reason already told). The files sync and retry while it runs.
+int readLive(const LogOptions& o, FcommCore& core, std::FILE* err, RecordingFiles& files)
 {
-    const auto stop = [] { return interruptRequested != 0; };
+    const auto stop = [&files] {
+        files.tick();
+        return interruptRequested != 0;
+    };
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);
     std::ostringstream problems;
-    const int status = o.port ? runLivePort(*o.port, core, stop, problems)
-                              : runLiveHid(*o.hid, core, o.family == "teskar", stop, problems);
+    const LiveTap tap = files.tap();
+    const int status = o.port ? runLivePort(*o.port, core, stop, problems, tap)
+                              : runLiveHid(*o.hid, core, o.family == "teskar", stop, problems, tap);
     if (!problems.str().empty())
         std::fprintf(err, "valdrin-log: %s%s", problems.str().c_str(), problems.str().back() == '\n' ? "" : "\n");
     return status;
@@ -133,7 +139,17 @@ int record(const LogOptions& o, std::FILE* out, std::FILE* err)
         std::fprintf(err, "valdrin-log: %s\n", messages.lastError().c_str());
         return 2;
     }
-    if (const int status = (o.port || o.hid) ? readLive(o, core, err) : readCapture(o, core, err))
+    RecordingFiles files;
+    std::string problem;
+    if (!openRecordingFiles(o, o.json ? &json : nullptr, out, err, files, problem)) {
+        std::fprintf(err, "valdrin-log: %s\n", problem.c_str());
+        return 2;
+    }
+    if (files.stream)
+        core.setObserver(files.stream.get());
+    const int status = (o.port || o.hid) ? readLive(o, core, err, files) : readCapture(o, core, err);
+    files.finish();
+    if (status)
         return status;
     std::fflush(out);
 
@@ -141,8 +157,10 @@ int record(const LogOptions& o, std::FILE* out, std::FILE* err)
         std::fprintf(err, "valdrin-log: %s\n", messages.lastError().c_str());
         return 2;
     }
+    // Rows that live only in the stream are counted there.
+    const std::size_t rows = rowsLiveInStream(o) ? static_cast<std::size_t>(files.stream->rows()) : core.table().size();
     std::fprintf(err, "%llu frames, %zu rows, %llu errors\n", static_cast<unsigned long long>(core.framesDecoded()),
-                 core.table().size(), static_cast<unsigned long long>(core.frameErrors()));
+                 rows, static_cast<unsigned long long>(core.frameErrors()));
     return 0;
 }
 
@@ -159,6 +177,10 @@ int runCompanion(const std::vector<std::string>& args, std::FILE* out, std::FILE
     if (options->help) {
         std::fputs(logUsage(), out);
         return 0;
+    }
+    if (const std::string clash = recordingFilesProblem(*options); !clash.empty()) {
+        std::fprintf(err, "valdrin-log: %s\n", clash.c_str());
+        return 2;
     }
     return record(*options, out, err);
 }

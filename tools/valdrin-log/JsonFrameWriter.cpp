@@ -4,31 +4,14 @@
 #include <cmath>
 #include <vector>
 
+#include "JsonText.h"
 #include "record/TimeText.h"
 
 namespace valdrin {
 
 namespace {
 
-void quoted(std::string& out, std::string_view text)
-{
-    static constexpr char hex[] = "0123456789abcdef";
-    out += '"';
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20 || c >= 0x7F) {
-            // 8-bit texts: anything outside printable ASCII as its Latin-1 code point.
-            out += "\\u00";
-            out += hex[c >> 4];
-            out += hex[c & 0xF];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    out += '"';
-}
+void quoted(std::string& out, std::string_view text) { appendJsonLatin1(out, text); }
 
 void key(std::string& out, std::string_view name)
 {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "StreamRow.h"
 #include "base/IntegerValue.h"
 
 namespace valdrin {
@@ -46,6 +47,8 @@ const char* logUsage()
            "  --output FILE        save the table at the end (.xml: XML data packet, else text)\n"
            "  --port DEVICE        read a live serial device (2400 8N1) until interrupted\n"
            "  --hid PATH           read a live USB cable (/dev/hidraw*) until interrupted\n"
+           "  --stream FILE        append each recorded row to FILE at once (.csv, .jsonl, - for stdout)\n"
+           "  --capture FILE       append what --port or --hid reads to FILE, to replay as INPUT\n"
            "  --help               print this text and exit\n"
            "Without --json one line goes to standard error at the end: \"N frames, M rows, E errors\".\n"
            "Exit status: 0 at the end of input or on SIGINT/SIGTERM; 2 with a one-line message on\n"
@@ -112,6 +115,16 @@ bool storeInterval(LogOptions& o, const std::string&, const std::string& v, std:
     return true;
 }
 
+bool storeStream(LogOptions& o, const std::string&, const std::string& v, std::string& error)
+{
+    if (!rowFormatOf(v)) {
+        error = "--stream needs a file ending in .csv or .jsonl, or -, not '" + v + "'";
+        return false;
+    }
+    o.stream = v;
+    return true;
+}
+
 bool storeSwitch(LogOptions& o, const std::string&, const std::string& v, std::string& error)
 {
     if (v != "IFMorvane" && v != "IFBrevast" && v != "IFDornel") {
@@ -153,6 +166,8 @@ constexpr OptionRule kOptions[] = {
     {"--output", storeText<&LogOptions::output>, nullptr},
     {"--port", storeText<&LogOptions::port>, nullptr},
     {"--hid", storeText<&LogOptions::hid>, nullptr},
+    {"--stream", storeStream, nullptr},
+    {"--capture", storeText<&LogOptions::capture>, nullptr},
     {"--help", nullptr, &LogOptions::help},
     {"-h", nullptr, &LogOptions::help},
 };

@@ -19,6 +19,8 @@ struct LogOptions {
     std::optional<std::string> interval;
     std::vector<std::string> switches;
     std::optional<std::string> load, output, port, hid;
+    std::optional<std::string> stream;   // --stream: rows to a .csv or .jsonl file, "-" standard output
+    std::optional<std::string> capture;  // --capture: the live traffic to a file
     std::optional<std::string> input;  // default: standard input
     bool help = false;
 };

@@ -1,0 +1,172 @@
+// The unattended recorder on the real programs: valdrin-log streaming what
+// valdrin-sim sends over a pseudo-terminal at 1000 frames a second. Killed without
+// warning it leaves only whole rows of recorded readings; its capture of the session,
+// given back as INPUT, records the same rows.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <map>
+#include <regex>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+#include "CompanionRun.h"
+#include "tools/valdrin-sim/DemoSequence.h"
+
+extern char** environ;
+
+using namespace valdrin;
+using namespace valdrin::test;
+
+namespace {
+
+// A program started with its standard output and error in files; ended by the test.
+class Program {
+public:
+    Program(const std::vector<std::string>& args, const std::string& out, const std::string& err)
+    {
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::vector<char*> argv;
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, argv[0], &files, nullptr, argv.data(), environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&files);
+    }
+    ~Program()
+    {
+        if (pid_ > 0)
+            end(SIGKILL);
+    }
+    bool running() const { return pid_ > 0; }
+    // Sends signal and waits; the wait status.
+    int end(int signal)
+    {
+        ::kill(pid_, signal);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return status;
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+// Waits (bounded, so that a fault fails instead of hanging) until holds() is true.
+bool waitFor(const std::function<bool()>& holds)
+{
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!holds()) {
+        if (std::chrono::steady_clock::now() > bound)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+std::size_t lineEnds(const std::string& path)
+{
+    const std::string text = readFile(path);
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// valdrin-sim looping the demonstration on a pseudo-terminal, and its path.
+struct Meter {
+    TempDirectory& dir;
+    Program sim{{VALDRIN_SIM, "--pty", "--wait", "--rate", "1000", "--loop"}, dir / "sim.out", dir / "sim.err"};
+    std::string path;
+    explicit Meter(TempDirectory& d) : dir(d)
+    {
+        waitFor([&] { return lineEnds(dir / "sim.out") > 0; });
+        path = linesOf(readFile(dir / "sim.out")).at(0);
+    }
+};
+
+// The demonstration's readings as the Zentor family's rows show them:
+// value -> "mode","unit","range".
+std::map<std::string, std::string> demoRows()
+{
+    std::map<std::string, std::string> rows;
+    for (const std::string& reading : sim::demoSequence(true)) {
+        std::istringstream words(reading);
+        std::string value, unit, mode, range;
+        words >> value >> unit >> mode >> range;
+        if (range.empty())
+            std::swap(mode, range);
+        rows[value == "OL" ? ".0L" : value] =
+            "\"" + mode + "\",\"" + (unit == "k*" ? "k\u03A9" : unit) + "\",\"" + range + "\"";
+    }
+    return rows;
+}
+
+TEST(RecorderDrill, KilledWhileStreamingItLeavesOnlyWholeRowsOfRecordedReadings)
+{
+    TempDirectory dir;
+    Meter meter(dir);
+    ASSERT_EQ(meter.path.rfind("/dev/pts/", 0), 0u) << meter.path;
+    const std::string csv = dir / "run.csv";
+    Program log({VALDRIN_LOG, "--port", meter.path, "--stream", csv}, dir / "log.out", dir / "log.err");
+    ASSERT_TRUE(log.running());
+    ASSERT_TRUE(waitFor([&] { return lineEnds(csv) > 300; })) << readFile(dir / "log.err");
+    const int status = log.end(SIGKILL);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    const std::string text = readFile(csv);
+    ASSERT_EQ(text.substr(text.size() - 2), "\r\n") << "the last row is whole";
+    const std::vector<std::string> lines = linesOf(text);
+    EXPECT_EQ(lines.front(), "\xEF\xBB\xBF\"time\",\"no\",\"mode\",\"value\",\"unit\",\"range\",\"number\",\"event\",\"source\"");
+    const std::map<std::string, std::string> demo = demoRows();
+    const std::regex row(R"re("\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d",(\d+),("[^"]*"),"([^"]*)",("[^"]*","[^"]*"),(-?\d+(\.\d+)?)?,"","")re");
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(lines[i], m, row)) << "line " << i << ": " << lines[i];
+        EXPECT_EQ(m.str(1), std::to_string(i));
+        const auto reading = demo.find(m.str(3));
+        ASSERT_NE(reading, demo.end()) << lines[i];
+        EXPECT_EQ(m.str(2) + "," + m.str(4), reading->second) << lines[i];
+        if (m.str(3) == ".0L")
+            EXPECT_EQ(m.str(5), "");
+        else
+            EXPECT_EQ(std::stod(m.str(5)), std::stod(m.str(3))) << lines[i];
+    }
+
+    // Opened again, the file is continued where the killed run stopped: nothing is cut.
+    const CompanionOutcome again = runCompanionWith({"--stream", csv, kZentorSample});
+    EXPECT_EQ(again.err, "23 frames, 23 rows, 0 errors\n");
+    const std::vector<std::string> continued = linesOf(readFile(csv));
+    ASSERT_EQ(continued.size(), lines.size() + 1 + 23);
+    EXPECT_NE(continued[lines.size()].find(",\"start\","), std::string::npos) << continued[lines.size()];
+}
+
+TEST(RecorderDrill, TheCaptureOfAPortSessionRecordsTheSameRowsAsTheSession)
+{
+    TempDirectory dir;
+    Meter meter(dir);
+    const std::string live = dir / "live.jsonl", capture = dir / "traffic.bin", replayed = dir / "replayed.jsonl";
+    Program log({VALDRIN_LOG, "--port", meter.path, "--stream", live, "--capture", capture}, dir / "log.out",
+                dir / "log.err");
+    ASSERT_TRUE(waitFor([&] { return lineEnds(live) > 200; })) << readFile(dir / "log.err");
+    const int status = log.end(SIGTERM);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(std::regex_match(readFile(dir / "log.err"), std::regex("\\d+ frames, \\d+ rows, 0 errors\n")))
+        << readFile(dir / "log.err");
+
+    const CompanionOutcome replay = runCompanionWith({"--stream", replayed, capture});
+    ASSERT_EQ(replay.status, 0) << replay.err;
+    const auto withoutTimes = [](const std::string& text) {
+        return std::regex_replace(text, std::regex("\"time\":\"[^\"]*\""), "");
+    };
+    const std::string rows = withoutTimes(readFile(live));
+    EXPECT_GT(std::count(rows.begin(), rows.end(), '\n'), 200);
+    EXPECT_EQ(withoutTimes(readFile(replayed)), rows);
+}
+
+} // namespace
