@@ -1,5 +1,6 @@
 #include "ui/WindowWidgets.h"
 
+#include "ui/NavigationKeys.h"
 #include "ui/SystemText.h"
 #include "ui/WindowEventHook.h"
 
@@ -46,13 +47,13 @@ QLineEdit* digitEdit(QWidget* parent, const char* name, const std::string& text,
 {
     auto* edit = placed(new QLineEdit(qtText(text), parent), name, place, QString::fromLatin1(name));
     paintColours(edit, kSilver, Qt::black);
-    // The key filter sees typed characters only: keys without text and shortcuts
-    // (a paste among them) pass, so pasted text is not filtered.
+    // The key filter sees typed characters only: keys without text, navigation keys
+    // and shortcuts (a paste among them) pass, so pasted text is not filtered.
     new EventHook(edit, [accept](QEvent* event) {
         if (event->type() != QEvent::KeyPress)
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+        if (isNavigationKey(*key) || key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
             return false;
         const QString typed = key->text();
         if (typed.size() != 1 || typed[0].unicode() > 0xFF)
