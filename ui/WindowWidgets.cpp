@@ -8,20 +8,63 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOptionButton>
+
+#include <memory>
 
 namespace valdrin {
+
+namespace {
+// The classic look, with the check box drawn as that look draws it whatever the
+// control's colours: a white box in a sunken frame with a black tick (the system's
+// window colours).
+class ClassicStyle final : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        if (element != PE_IndicatorCheckBox || !option) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+        std::unique_ptr<QStyleOption> box(button ? new QStyleOptionButton(*button) : new QStyleOption(*option));
+        box->palette = indicatorPalette();
+        QProxyStyle::drawPrimitive(element, box.get(), painter, widget);
+    }
+
+private:
+    static QPalette indicatorPalette()
+    {
+        QPalette p;
+        p.setColor(QPalette::Base, Qt::white);
+        p.setColor(QPalette::Text, Qt::black);
+        p.setColor(QPalette::Disabled, QPalette::Text, QColor(128, 128, 128));
+        for (QPalette::ColorRole face : {QPalette::Window, QPalette::Button, QPalette::Midlight})
+            p.setColor(face, QColor(192, 192, 192));
+        p.setColor(QPalette::Light, Qt::white);
+        p.setColor(QPalette::Dark, QColor(128, 128, 128));
+        p.setColor(QPalette::Shadow, Qt::black);
+        return p;
+    }
+};
+} // namespace
 
 void useClassicStyle(QWidget* widget)
 {
     QWidget* owner = widget->window();
     auto* style = owner->findChild<QStyle*>(QStringLiteral("classicStyle"), Qt::FindDirectChildrenOnly);
     if (!style) {
-        style = QStyleFactory::create(QStringLiteral("Windows"));
-        if (!style)
+        QStyle* windows = QStyleFactory::create(QStringLiteral("Windows"));
+        if (!windows)
             return;
+        style = new ClassicStyle(windows);
         style->setObjectName(QStringLiteral("classicStyle"));
         style->setParent(owner);
     }
