@@ -21,10 +21,18 @@ namespace valdrin {
 namespace {
 // The classic look, with the check box drawn as that look draws it whatever the
 // control's colours: a white box in a sunken frame with a black tick (the system's
-// window colours).
+// window colours), and its caption 4 pixels after the box.
 class ClassicStyle final : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        // The caption starts this far after the box's last column: a 4-pixel gap.
+        if (metric == PM_CheckBoxLabelSpacing)
+            return 5;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override

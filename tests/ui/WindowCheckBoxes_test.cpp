@@ -1,8 +1,12 @@
-// The recording row's check boxes on the grey window: the box as the classic look
-// draws it, whatever the control's colours.
+// The window's check boxes: the box as the classic look draws it, whatever the
+// control's colours, and captions that stand whole within their controls.
 #include "WindowFixture.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -24,6 +28,22 @@ Counts countColours(const QImage& image, QRect area)
             (p == 0xFFFFFF ? c.white : p == 0 ? c.black : c.other)++;
         }
     return c;
+}
+
+// Where a check box's caption starts, in the box's coordinates.
+int captionLeft(const QCheckBox* box)
+{
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.text = box->text();
+    return box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box).x();
+}
+
+// The columns that text, drawn from x, inks (its bounding box), first and last.
+std::pair<int, int> inked(const QFontMetrics& metrics, int x, const QString& text)
+{
+    const QRect bounds = metrics.boundingRect(text);
+    return {x + bounds.left(), x + bounds.right()};
 }
 } // namespace
 
@@ -58,4 +78,36 @@ TEST(WindowCheckBoxes, TheBoxIsWhiteInADarkFrameWithABlackTick)
             }
         }
     }
+}
+
+// Each caption ends within its control (the grey window around it is the next
+// control's), and the parts of "Sampling Interval           'S" stand clear of the
+// interval edit that lies over its middle, with a column between.
+TEST(WindowCheckBoxes, CaptionsStandWholeWithinTheirControls)
+{
+    WindowFixture f;
+    f.find("Panel2")->show();
+    for (const char* name : {"RepeatSet", "RecordSI", "RecallCheck"}) {
+        SCOPED_TRACE(name);
+        auto* box = f.find<QCheckBox>(name);
+        ASSERT_NE(box, nullptr);
+        EXPECT_GE(captionLeft(box), 13 + 4) << "the caption after the box and a 4-pixel gap";
+        const auto [first, last] = inked(QFontMetrics(box->font()), captionLeft(box), box->text());
+        EXPECT_GE(first, 13);
+        EXPECT_LT(last, box->width());
+    }
+    auto* repeat = f.find<QCheckBox>("RepeatSet");
+    auto* sampling = f.find<QCheckBox>("RecordSI");
+    const int repeatEnd = repeat->x() + inked(QFontMetrics(repeat->font()), captionLeft(repeat), repeat->text()).second;
+    EXPECT_LT(repeatEnd + 1, sampling->x()) << "\"Repeat\" ends a column before the Sampling box";
+
+    const QRect edit = f.find<QLineEdit>("RecordSITime")->geometry();
+    const QFontMetrics metrics(sampling->font());
+    const QString caption = sampling->text();
+    const qsizetype tail = caption.indexOf(u'\'');
+    const int left = sampling->x() + captionLeft(sampling);
+    const int intervalEnd = inked(metrics, left, caption.left(tail).trimmed()).second;
+    const int tailStart = inked(metrics, left + metrics.horizontalAdvance(caption.left(tail)), caption.mid(tail)).first;
+    EXPECT_LT(intervalEnd + 1, edit.left()) << "\"Interval\" ends a column before the edit";
+    EXPECT_GT(tailStart - 1, edit.right()) << "\"'S\" starts a column after the edit";
 }
