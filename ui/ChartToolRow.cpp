@@ -2,6 +2,7 @@
 
 #include "meter/FcommCore.h"
 #include "ui/ChartGlyphs.h"
+#include "ui/NavigationKeys.h"
 #include "ui/SystemText.h"
 
 #include <QCheckBox>
@@ -22,7 +23,8 @@ constexpr int RowTop = 3;
 constexpr int RowHeight = 23;
 constexpr int ButtonWidth = 23;
 
-// Maxrecord takes the keys RecordSITimeKeyPress accepts: digits and backspace.
+// Maxrecord takes the keys RecordSITimeKeyPress accepts: digits and backspace
+// (navigation keys pass).
 class PointsPerPageKeys : public QObject {
 public:
     using QObject::QObject;
@@ -30,7 +32,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyPress) {
+        if (event->type() == QEvent::KeyPress && !isNavigationKey(*static_cast<QKeyEvent*>(event))) {
             // The characters a key types, control characters included; Delete types
             // none on the meter's home platform and edits freely.
             const QString text = static_cast<QKeyEvent*>(event)->text();

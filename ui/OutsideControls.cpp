@@ -108,6 +108,10 @@ void OutsideControls::buildUsbCommands(QWidget& client)
     ReadBtn_->setCheckable(true);
     ClearBtn_ = button(client, "ClearBtn", "Clear", &OutsideControlsEvents::ClearBtnClick);
     InfoBtn_ = button(client, "InfoBtn", "Info", &OutsideControlsEvents::InfoBtnClick);
+    // Speed buttons: they take no focus, so Tab and Space never reach them where
+    // they lie unseen (a pressed "Read" would release "COM Connect" through group 1).
+    for (QPushButton* b : {ReadBtn_, ClearBtn_, InfoBtn_})
+        b->setFocusPolicy(Qt::NoFocus);
 }
 
 // The report layout's panel: the report is laid out by the report preview.

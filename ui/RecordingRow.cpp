@@ -27,12 +27,16 @@ struct ToolRow {
     std::function<void()> RecordingRowEvents::*event;
 };
 
-// White text on the window's grey, Arial 11.
+// White text on the window's grey, Arial 11. The captions were laid out to Arial's
+// whole-pixel advances ("Sampling Interval" before the interval edit, "'S" after
+// it, all within the box's width): the face is hinted fully to keep them.
 QCheckBox* recordingBox(QWidget& client, const char* name, const char* caption, bool checked)
 {
     QCheckBox* box = checkBox(&client, name, caption, layout::place(name));
     box->setChecked(checked);
-    box->setFont(pixelFont({Face::Arial, 11}));
+    QFont font = pixelFont({Face::Arial, 11});
+    font.setHintingPreference(QFont::PreferFullHinting);
+    box->setFont(font);
     paintColours(box, kGrey, Qt::white);
     return box;
 }
