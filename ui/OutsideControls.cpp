@@ -13,6 +13,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace valdrin {
 
@@ -159,6 +160,10 @@ void OutsideControls::buildDeviceControls(QWidget& client)
     QObject::connect(DevListBox_, &QListWidget::currentRowChanged, DevListBox_,
                      [this](int row) { events_.DevListBoxSelect(row); });
     HistoryListBox_ = placed(new QListWidget(&client), "HistoryListBox", layout::place("HistoryListBox"));
+    // They lie beyond the client area's right edge: Tab must not reach them, where
+    // Space or an arrow key would send a report or choose a device unseen.
+    for (QWidget* w : std::initializer_list<QWidget*>{SetFeature_, DevListBox_, HistoryListBox_})
+        w->setFocusPolicy(Qt::NoFocus);
 }
 
 void OutsideControls::buildRecallDataTest(QWidget& client)

@@ -42,7 +42,7 @@ std::vector<std::string> walk(Qt::Key key, int count)
 TEST(WindowKeyboard, TheUsbSpeedButtonsTakeNoFocus)
 {
     WindowFixture f;
-    for (const char* name : {"ReadBtn", "ClearBtn", "InfoBtn"})
+    for (const char* name : {"ReadBtn", "ClearBtn", "InfoBtn", "SetFeature", "DevListBox", "HistoryListBox"})
         EXPECT_EQ(f.find(name)->focusPolicy(), Qt::NoFocus) << name;
     focusOn(f, "BtPrint");
     EXPECT_EQ(walk(Qt::Key_Tab, 1), std::vector<std::string>{"USBCon"});
@@ -57,8 +57,7 @@ TEST(WindowKeyboard, TabAndShiftTabWalkTheControlsInTheFormsOrder)
     const std::vector<std::string> round = {
         "OpenDataFiles", "saveas",   "BtPrint",    "USBCon",     "COMCon",     "RepeatSet", "DBGrid1",
         "RecordSI",      "RecordSITime", "BtFill", "Maxrecord",  "BtNew",      "BtSave",    "BtFirst",
-        "BTPrevious",    "Bt10",     "BtNext",     "BTlast",     "TbFd",       "SetFeature", "DevListBox",
-        "HistoryListBox", "BitBtn1", "RecordNew"};
+        "BTPrevious",    "Bt10",     "BtNext",     "BTlast",     "TbFd",       "BitBtn1",   "RecordNew"};
     WindowFixture f;
     focusOn(f, "RecordNew");
     EXPECT_EQ(walk(Qt::Key_Tab, static_cast<int>(round.size())), round);
