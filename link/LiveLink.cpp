@@ -5,6 +5,7 @@
 #include "link/HidapiSystem.h"
 #include "link/OwnerThread.h"
 #include "link/PollTimer.h"
+#include "link/PortReconnect.h"
 #include "link/SerialDrv.h"
 
 #include <algorithm>
@@ -143,7 +144,7 @@ void tapReports(THidDevice* device, const LiveTap& tap)
 } // namespace
 
 int runLivePort(const std::string& device, FcommCore& core, const std::function<bool()>& stopRequested,
-                std::ostream& err, const LiveTap& tap)
+                std::ostream& err, const LiveTap& tap, const std::optional<LiveReconnect>& reconnect)
 {
     LinkParts link(core, nullptr);
     tapPort(link.COMM2, tap);
@@ -153,8 +154,20 @@ int runLivePort(const std::string& device, FcommCore& core, const std::function<
         err << "Could not open " << device << ": " << link.COMM2.LastOpenError() << '\n';
         return 2;
     }
-    link.run(core, stopRequested, [] {});
-    link.control.ClickCOMCon();
+    if (!reconnect) {
+        link.run(core, stopRequested, [] {});
+        link.control.ClickCOMCon();
+        return 0;
+    }
+    PortReconnect watch(link.control, link.COMM2, *reconnect);
+    // Each slice of the loop looks at the line before it asks the program.
+    const auto stop = [&] {
+        watch.check(PortReconnect::Clock::now());
+        return stopRequested();
+    };
+    link.run(core, stop, [] {});
+    if (!watch.away())
+        link.control.ClickCOMCon();
     return 0;
 }
 

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -23,12 +24,21 @@ struct LiveTap {
     std::function<void(uint8_t reportId, const uint8_t* data, uint16_t size)> report;
 };
 
+// With reconnect (the companion's --reconnect) a serial device that goes away does
+// not end the reading: the link tells the program so, with the system's reason, tries
+// the same device again every second, and tells it when the device is back.
+struct LiveReconnect {
+    std::function<void(const std::string& reason)> wentAway;
+    std::function<void()> back;
+};
+
 // "COM Connect" on device (2400 8N1, exclusive): every poll's bytes go to the
 // core's serial assembler every ComPortPollingDelay (50 ms). Returns 0 once
 // stopRequested() holds; 2 with "Could not open " + device + ": " + reason on err
-// when the device cannot be opened.
+// when the device cannot be opened at the start. A device that goes away later is
+// reopened with reconnect, else the polls go on quietly.
 int runLivePort(const std::string& device, FcommCore& core, const std::function<bool()>& stopRequested,
-                std::ostream& err, const LiveTap& tap = {});
+                std::ostream& err, const LiveTap& tap = {}, const std::optional<LiveReconnect>& reconnect = {});
 
 // The device list with the HID interface at path (e.g. /dev/hidraw3) selected,
 // then "USB Connect" (UsbZentorData), or with teskar "SetFeature" and "Read"

@@ -3,6 +3,7 @@
 #include "tests/support/LineFrames.h"
 #include "link/SerialDrv.h"
 #include "link/SerialLine.h"
+#include "link/PortReconnect.h"
 #include "meter/FcommCore.h"
 #include "meter/FrameEncoding.h"
 #include "tests/support/Pty.h"
@@ -219,6 +220,22 @@ TEST_F(SerialPort, AMasterPulledAwayLeavesThePollRunningQuietly)
     EXPECT_TRUE(timer.running());
     port.CloseComPort();
     EXPECT_FALSE(port.ComPortOpen());
+}
+
+// What --reconnect watches: a silent meter is no reason to reopen, a pulled one is.
+TEST_F(SerialPort, ALineIsGoneOnlyOnceItsOtherEndIsPulled)
+{
+    ASSERT_TRUE(port.OpenComPort());
+    for (int i = 0; i < 20; ++i)
+        timer.fire();
+    EXPECT_EQ(serialLineGone(port.Handle()), std::nullopt) << "silent";
+    pty.write({0x31, 0x32});
+    pollUntil(2);
+    EXPECT_EQ(serialLineGone(port.Handle()), std::nullopt) << "after bytes";
+    pty.closeMaster();
+    EXPECT_EQ(serialLineGone(port.Handle()), "Input/output error");
+    timer.fire();
+    EXPECT_EQ(serialLineGone(port.Handle()), "Input/output error") << "a poll of the hung-up line does not hide it";
 }
 
 // The road of a serial frame: meter bytes through the terminal and the driver into

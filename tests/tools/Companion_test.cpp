@@ -133,7 +133,7 @@ TEST(Companion, BadArgumentsAndUnreadableInputExitTwoWithOneLine)
     const std::vector<std::vector<std::string>> cases = {
         {"--family", "quellix"}, {"--bogus"},          {"--limit", "many"}, {"--usb", "--family", "brevast"},
         {"--recall", "12:00"},   {"--switch", "IFOlvira"}, {"--upper"},      {"/nonexistent/capture.bin"},
-        {"a.bin", "b.bin"},
+        {"a.bin", "b.bin"},      {"--reconnect", "a.bin"}, {"--reconnect", "--hid", "/dev/hidraw0"},
     };
     for (const auto& args : cases) {
         const Outcome r = run(args);
@@ -150,7 +150,7 @@ TEST(Companion, HelpListsEveryOptionAndAnUnknownOptionPointsAtIt)
     EXPECT_TRUE(help.err.empty()) << help.err;
     for (const char* option : {"--family", "--usb", "--decimal", "--json", "--no-repeat", "--limit", "--upper",
                                "--lower", "--recall", "--interval", "--switch", "--load", "--output", "--port",
-                               "--hid", "Exit status"})
+                               "--hid", "--reconnect", "Exit status"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
 
     const Outcome unknown = run({"--colour"});

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <map>
 #include <regex>
 #include <spawn.h>
@@ -78,15 +79,18 @@ std::size_t lineEnds(const std::string& path)
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
-// valdrin-sim looping the demonstration on a pseudo-terminal, and its path.
+// valdrin-sim looping the demonstration on a pseudo-terminal, and its path; name
+// tells apart the files of meters that follow one another.
 struct Meter {
     TempDirectory& dir;
-    Program sim{{VALDRIN_SIM, "--pty", "--wait", "--rate", "1000", "--loop"}, dir / "sim.out", dir / "sim.err"};
+    std::string name;
+    Program sim{{VALDRIN_SIM, "--pty", "--wait", "--rate", "1000", "--loop"}, dir / (name + ".out"),
+                dir / (name + ".err")};
     std::string path;
-    explicit Meter(TempDirectory& d) : dir(d)
+    explicit Meter(TempDirectory& d, std::string n = "sim") : dir(d), name(std::move(n))
     {
-        waitFor([&] { return lineEnds(dir / "sim.out") > 0; });
-        path = linesOf(readFile(dir / "sim.out")).at(0);
+        waitFor([&] { return lineEnds(dir / (name + ".out")) > 0; });
+        path = linesOf(readFile(dir / (name + ".out"))).at(0);
     }
 };
 
@@ -167,6 +171,83 @@ TEST(RecorderDrill, TheCaptureOfAPortSessionRecordsTheSameRowsAsTheSession)
     const std::string rows = withoutTimes(readFile(live));
     EXPECT_GT(std::count(rows.begin(), rows.end(), '\n'), 200);
     EXPECT_EQ(withoutTimes(readFile(replayed)), rows);
+}
+
+// The device path the companion is given, pointed at the meter of the moment, as a
+// /dev/serial/by-id link follows an adapter that is plugged in again.
+void pointLink(const std::string& link, const std::string& target)
+{
+    std::filesystem::remove(link + ".new");
+    std::filesystem::create_symlink(target, link + ".new");
+    std::filesystem::rename(link + ".new", link);
+}
+
+bool saidIt(const std::string& errFile, const std::string& text)
+{
+    return readFile(errFile).find(text) != std::string::npos;
+}
+
+TEST(RecorderDrill, WithReconnectAPulledMeterLeavesAGapRowAndTheRunGoesOnWithTheNextOne)
+{
+    TempDirectory dir;
+    const std::string link = dir / "meter", stream = dir / "run.jsonl", err = dir / "log.err";
+    auto first = std::make_unique<Meter>(dir, "first");
+    pointLink(link, first->path);
+    Program log({VALDRIN_LOG, "--port", link, "--reconnect", "--stream", stream}, dir / "log.out", err);
+    ASSERT_TRUE(waitFor([&] { return lineEnds(stream) > 100; })) << readFile(err);
+
+    first.reset();  // killed: its pseudo-terminal closes
+    ASSERT_TRUE(waitFor([&] { return saidIt(err, "trying again every second\n"); })) << readFile(err);
+    const std::size_t rowsBefore = lineEnds(stream);
+    Meter second(dir, "second");
+    pointLink(link, second.path);
+    const auto plugged = std::chrono::steady_clock::now();
+    ASSERT_TRUE(waitFor([&] { return saidIt(err, " is back\n"); })) << readFile(err);
+    EXPECT_LT(std::chrono::steady_clock::now() - plugged, std::chrono::seconds(2));
+    ASSERT_TRUE(waitFor([&] { return lineEnds(stream) > rowsBefore + 100; })) << readFile(err);
+
+    const int status = log.end(SIGTERM);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(std::regex_match(readFile(err), std::regex("valdrin-log: " + link + " went away: [^;\n]+; trying again every second\n"
+                                                           "valdrin-log: " + link + " is back\n"
+                                                           "\\d+ frames, \\d+ rows, \\d+ errors\n")))
+        << readFile(err);
+
+    const std::string text = readFile(stream);
+    ASSERT_EQ(text.back(), '\n') << "the last row is whole";
+    const std::regex reading(R"re(\{"time":"[^"]+","no":(\d+),"mode":"[^"]*","value":"[^"]*","unit":"[^"]*","unitcode":"[^"]*","range":"[^"]*","number":(-?\d+(\.\d+)?|null)\})re");
+    const std::regex gap("\\{\"time\":\"[^\"]+\",\"event\":\"gap\",\"source\":\"--port " + link + "\"\\}");
+    const std::vector<std::string> lines = linesOf(text);
+    std::vector<std::size_t> gaps;
+    int no = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::smatch m;
+        if (std::regex_match(lines[i], gap)) {
+            gaps.push_back(i);
+            continue;
+        }
+        ASSERT_TRUE(std::regex_match(lines[i], m, reading)) << "line " << i << ": " << lines[i];
+        EXPECT_EQ(std::stoi(m.str(1)), ++no) << "the table goes on across the gap: " << lines[i];
+    }
+    ASSERT_EQ(gaps.size(), 1u);
+    EXPECT_GE(gaps[0], 100u) << "after the first meter's rows";
+    EXPECT_GE(lines.size() - gaps[0], 100u) << "before the second meter's rows";
+}
+
+TEST(RecorderDrill, WithoutReconnectAPulledMeterLeavesTheRunReadingNothingUntilItIsEnded)
+{
+    TempDirectory dir;
+    const std::string stream = dir / "run.jsonl", err = dir / "log.err";
+    auto meter = std::make_unique<Meter>(dir);
+    Program log({VALDRIN_LOG, "--port", meter->path, "--stream", stream}, dir / "log.out", err);
+    ASSERT_TRUE(waitFor([&] { return lineEnds(stream) > 100; })) << readFile(err);
+    meter.reset();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // many polls of a hung-up line
+
+    const int status = log.end(SIGTERM);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(std::regex_match(readFile(err), std::regex("\\d+ frames, \\d+ rows, 0 errors\n"))) << readFile(err);
+    EXPECT_EQ(readFile(stream).find("\"gap\""), std::string::npos);
 }
 
 } // namespace

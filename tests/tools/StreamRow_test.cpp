@@ -1,5 +1,5 @@
-// The lines of a row stream: CSV and JSON lines for readings and for the start of a
-// run, the time in ISO 8601, the value as a plain number, the unit for people.
+// The lines of a row stream: CSV and JSON lines for readings, for the start of a run
+// and for a gap, the time in ISO 8601, the value as a plain number, the unit for people.
 #include <gtest/gtest.h>
 
 #include "CsvRow.h"
@@ -57,6 +57,9 @@ TEST(StreamRow, CsvAndJsonLinesOfReadingsAndOfAStart)
         {startRow({k20261213T054001250Z, -12600}, "--port /dev/ttyUSB0"),
          "\"2026-12-13T02:10:01.250-03:30\",,\"\",\"\",\"\",\"\",,\"start\",\"--port /dev/ttyUSB0\"\r\n",
          "{\"time\":\"2026-12-13T02:10:01.250-03:30\",\"event\":\"start\",\"source\":\"--port /dev/ttyUSB0\"}\n"},
+        {gapRow({k20261213T054001250Z, 0}, "--port /dev/ttyUSB0"),
+         "\"2026-12-13T05:40:01.250+00:00\",,\"\",\"\",\"\",\"\",,\"gap\",\"--port /dev/ttyUSB0\"\r\n",
+         "{\"time\":\"2026-12-13T05:40:01.250+00:00\",\"event\":\"gap\",\"source\":\"--port /dev/ttyUSB0\"}\n"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(csvRow(c.row), c.csv);

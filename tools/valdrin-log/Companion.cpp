@@ -74,6 +74,26 @@ CoreOptions coreOptions(const LogOptions& o)
 
 namespace {
 
+// With --reconnect: the device's going away and its return, told at once on err and
+// marked in the stream.
+std::optional<LiveReconnect> reconnectHooks(const LogOptions& o, std::FILE* err, RecordingFiles& files)
+{
+    if (!o.reconnect)
+        return std::nullopt;
+    LiveReconnect hooks;
+    hooks.wentAway = [&o, err, &files](const std::string& reason) {
+        std::fprintf(err, "valdrin-log: %s went away: %s; trying again every second\n", o.port->c_str(), reason.c_str());
+        std::fflush(err);
+        if (files.stream)
+            files.stream->gap(runSource(o));
+    };
+    hooks.back = [&o, err] {
+        std::fprintf(err, "valdrin-log: %s is back\n", o.port->c_str());
+        std::fflush(err);
+    };
+    return hooks;
+}
+
 // A live device until interrupted; 0, or the exit status of a device that could
 // not be opened (its reason already told). The files sync and retry while it runs.
 int readLive(const LogOptions& o, FcommCore& core, std::FILE* err, RecordingFiles& files)
@@ -86,7 +106,7 @@ int readLive(const LogOptions& o, FcommCore& core, std::FILE* err, RecordingFile
     std::signal(SIGTERM, onInterrupt);
     std::ostringstream problems;
     const LiveTap tap = files.tap();
-    const int status = o.port ? runLivePort(*o.port, core, stop, problems, tap)
+    const int status = o.port ? runLivePort(*o.port, core, stop, problems, tap, reconnectHooks(o, err, files))
                               : runLiveHid(*o.hid, core, o.family == "teskar", stop, problems, tap);
     if (!problems.str().empty())
         std::fprintf(err, "valdrin-log: %s%s", problems.str().c_str(), problems.str().back() == '\n' ? "" : "\n");

@@ -64,6 +64,11 @@ void RowStream::write(const std::string& line)
     }
 }
 
+void RowStream::gap(const std::string& source)
+{
+    write(text(gapRow(localTimeNow(), source)));
+}
+
 void RowStream::tick(AppendFile::Clock::time_point now)
 {
     if (file_)

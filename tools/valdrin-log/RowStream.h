@@ -25,6 +25,8 @@ public:
                                            std::FILE* out, std::FILE* err, std::string& error);
 
     void frameDecoded(const FcommCore& core, const FrameReport& report) override;
+    // Marks where the device that source names went away.
+    void gap(const std::string& source);
     void tick(AppendFile::Clock::time_point now);
     void finish();
     // Rows recorded since the start.

@@ -118,4 +118,11 @@ StreamRow startRow(const LocalTime& time, std::string source)
     return row;
 }
 
+StreamRow gapRow(const LocalTime& time, std::string source)
+{
+    StreamRow row = startRow(time, std::move(source));
+    row.event = "gap";
+    return row;
+}
+
 } // namespace valdrin

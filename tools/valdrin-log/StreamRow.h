@@ -30,8 +30,8 @@ struct StreamRow {
     std::optional<int32_t> no;            // the table's No
     std::string mode, value, unit, range;  // the table's texts; unit in the LCD font's characters
     std::string number;  // the value as a plain decimal number ("." separator), empty when it is none
-    std::string event;   // empty for a reading; "start" for the start of a run
-    std::string source;  // with "start": what the run reads (a file, "--port DEVICE", ...)
+    std::string event;   // empty for a reading; "start" for the start of a run, "gap" where the device went away
+    std::string source;  // with an event: what the run reads (a file, "--port DEVICE", ...)
 };
 
 // The value text as a plain decimal number: the decimal separator of value texts
@@ -41,5 +41,8 @@ std::string plainNumber(std::string_view value, std::string_view decimalSeparato
 
 // The start of a run that continues an existing file.
 StreamRow startRow(const LocalTime& time, std::string source);
+// The moment the device that source names went away; the rows after it come from
+// the device opened again.
+StreamRow gapRow(const LocalTime& time, std::string source);
 
 } // namespace valdrin
