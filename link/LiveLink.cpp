@@ -141,6 +141,66 @@ void tapReports(THidDevice* device, const LiveTap& tap)
                            }});
 }
 
+// A change of the device set rebuilds the list, which selects the plain cable, and
+// detaches the handler: the user would select path and press again.
+void pressAgainAfterChange(ConnectionControl& control, const std::string& path, bool teskar, const LiveTap& tap)
+{
+    const THidDevice* device = selectPath(control, path);
+    if (device && !device->DataHandler()) {
+        pressUsb(control, teskar);
+        tapReports(control.currentDevice(), tap);
+    }
+}
+
+// With reconnect: the cable at path going away (the watchdog let go of it, or it
+// left the device list) and pressed again once a second while the list holds it.
+struct CableWatch {
+    ConnectionControl& control;
+    const std::string& path;
+    bool teskar;
+    const LiveTap& tap;
+    const LiveReconnect& hooks;
+    unsigned idleLimits;                              // the watchdog's count at the last press
+    std::optional<SteadyClock::time_point> retryDue;  // while the cable is away
+
+    void check(SteadyClock::time_point now)
+    {
+        if (retryDue)
+            retry(now);
+        else if (control.usbIdleLimits() != idleLimits)
+            wentAway(now, "the cable sent only idle reports");
+    }
+    void deviceChanged(SteadyClock::time_point now)
+    {
+        if (retryDue)
+            return;
+        if (selectPath(control, path))
+            pressAgainAfterChange(control, path, teskar, tap);
+        else
+            wentAway(now, "removed");
+    }
+    // The button stays as it is: the press of a retry releases it first.
+    void wentAway(SteadyClock::time_point now, const std::string& reason)
+    {
+        retryDue = now + PortReconnect::kRetryPeriod;
+        if (hooks.wentAway)
+            hooks.wentAway(reason);
+    }
+    void retry(SteadyClock::time_point now)
+    {
+        if (now < *retryDue)
+            return;
+        retryDue = now + PortReconnect::kRetryPeriod;
+        if (!selectPath(control, path) || !pressUsb(control, teskar))
+            return;
+        tapReports(control.currentDevice(), tap);
+        idleLimits = control.usbIdleLimits();
+        retryDue.reset();
+        if (hooks.back)
+            hooks.back();
+    }
+};
+
 } // namespace
 
 int runLivePort(const std::string& device, FcommCore& core, const std::function<bool()>& stopRequested,
@@ -172,13 +232,14 @@ int runLivePort(const std::string& device, FcommCore& core, const std::function<
 }
 
 int runLiveHid(const std::string& path, FcommCore& core, bool teskar, const std::function<bool()>& stopRequested,
-               std::ostream& err, const LiveTap& tap)
+               std::ostream& err, const LiveTap& tap, const std::optional<LiveReconnect>& reconnect)
 {
-    return runLiveHid(path, core, teskar, stopRequested, err, std::make_shared<HidapiSystem>(), tap);
+    return runLiveHid(path, core, teskar, stopRequested, err, std::make_shared<HidapiSystem>(), tap, reconnect);
 }
 
 int runLiveHid(const std::string& path, FcommCore& core, bool teskar, const std::function<bool()>& stopRequested,
-               std::ostream& err, std::shared_ptr<HidSystem> system, const LiveTap& tap)
+               std::ostream& err, std::shared_ptr<HidSystem> system, const LiveTap& tap,
+               const std::optional<LiveReconnect>& reconnect)
 {
     std::unique_ptr<LinkParts> link;
     try {
@@ -199,18 +260,19 @@ int runLiveHid(const std::string& path, FcommCore& core, bool teskar, const std:
     }
     tapReports(control.currentDevice(), tap);
 
+    if (reconnect) {
+        CableWatch watch{control, path, teskar, tap, *reconnect, control.usbIdleLimits(), std::nullopt};
+        const auto stop = [&] {
+            watch.check(SteadyClock::now());
+            return stopRequested();
+        };
+        link->run(core, stop, [&] { watch.deviceChanged(SteadyClock::now()); });
+        return 0;
+    }
     // The watchdog's end of the USB link ends the run, as the end of input would.
     const unsigned idleLimits = control.usbIdleLimits();
     const auto stop = [&] { return control.usbIdleLimits() != idleLimits || stopRequested(); };
-    link->run(core, stop, [&] {
-        // A change of the device set rebuilds the list, which selects the plain
-        // cable, and detaches the handler: the user would select and press again.
-        const THidDevice* device = selectPath(control, path);
-        if (device && !device->DataHandler()) {
-            pressUsb(control, teskar);
-            tapReports(control.currentDevice(), tap);
-        }
-    });
+    link->run(core, stop, [&] { pressAgainAfterChange(control, path, teskar, tap); });
     return 0;
 }
 

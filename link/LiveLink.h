@@ -24,9 +24,9 @@ struct LiveTap {
     std::function<void(uint8_t reportId, const uint8_t* data, uint16_t size)> report;
 };
 
-// With reconnect (the companion's --reconnect) a serial device that goes away does
-// not end the reading: the link tells the program so, with the system's reason, tries
-// the same device again every second, and tells it when the device is back.
+// With reconnect (the companion's --reconnect) a device that goes away does not end
+// the reading: the link tells the program so, with the reason, tries the same device
+// again every second, and tells it when the device is back.
 struct LiveReconnect {
     std::function<void(const std::string& reason)> wentAway;
     std::function<void()> back;
@@ -46,11 +46,13 @@ int runLivePort(const std::string& device, FcommCore& core, const std::function<
 // again on path. Returns 0 once stopRequested() holds or the watchdog has ended
 // the USB link (only idle reports for too long); 2 with "Could not open " + path +
 // ": " + reason on err when it is not a HID device present or cannot be read and
-// written.
+// written. With reconnect the watchdog's end and the cable's removal are its going
+// away: pressed again once a second while the device list holds path.
 int runLiveHid(const std::string& path, FcommCore& core, bool teskar, const std::function<bool()>& stopRequested,
-               std::ostream& err, const LiveTap& tap = {});
+               std::ostream& err, const LiveTap& tap = {}, const std::optional<LiveReconnect>& reconnect = {});
 // The same on a given HID system (the real one above).
 int runLiveHid(const std::string& path, FcommCore& core, bool teskar, const std::function<bool()>& stopRequested,
-               std::ostream& err, std::shared_ptr<HidSystem> system, const LiveTap& tap = {});
+               std::ostream& err, std::shared_ptr<HidSystem> system, const LiveTap& tap = {},
+               const std::optional<LiveReconnect>& reconnect = {});
 
 } // namespace valdrin

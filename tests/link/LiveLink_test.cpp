@@ -175,5 +175,58 @@ TEST(LiveLink, OnlyIdleReportsEndTheHidRunAtTheWatchdog)
     EXPECT_EQ(f.messages.texts("information"), std::vector<std::string>{kMeterNotReady});
 }
 
+// With reconnect a cable that goes away is pressed again once the list holds it: the
+// watchdog's end of an idle cable and a cable pulled out and plugged in again.
+TEST(LiveLink, WithReconnectAHidCableThatWentAwayIsPressedAgainWhenItIsBack)
+{
+    const struct {
+        std::string reason;
+        std::function<void(FakeHidSystem&)> goAway, comeBack;
+    } cases[] = {
+        {"the cable sent only idle reports",
+         [](FakeHidSystem& fake) {
+             for (int i = 0; i < 1900; ++i)
+                 fake.queueReport("/dev/hidraw0", std::vector<uint8_t>(9, 0));
+         },
+         [](FakeHidSystem&) {}},
+        {"removed",
+         [](FakeHidSystem& fake) {
+             fake.unplug("usb-0");
+             fake.announce();
+         },
+         [](FakeHidSystem& fake) {
+             fake.plug(hidDevice("0"));
+             fake.announce();
+         }},
+    };
+    for (const auto& c : cases) {
+        auto fake = std::make_shared<FakeHidSystem>();
+        fake->plug(hidDevice("0"));
+        fake->queueMeterBytes("/dev/hidraw0", encodeLineFrame("123451121"), 3);
+        test::CoreFixture f;
+        std::vector<std::string> told;
+        LiveReconnect hooks{[&](const std::string& reason) { told.push_back("away: " + reason); },
+                            [&] { told.push_back("back"); }};
+        bool gone = false, returned = false;
+        Stop stop{[&] {
+            if (!gone && f.core.framesDecoded() == 1) {
+                c.goAway(*fake);
+                gone = true;
+            } else if (!returned && told.size() == 1) {
+                c.comeBack(*fake);
+                fake->queueMeterBytes("/dev/hidraw0", encodeLineFrame("223451121"), 3);
+                returned = true;
+            }
+            return f.core.framesDecoded() == 2;
+        }};
+        std::ostringstream err;
+        EXPECT_EQ(runLiveHid("/dev/hidraw0", f.core, false, stop(), err, fake, {}, hooks), 0) << c.reason;
+        EXPECT_FALSE(stop.boundReached) << c.reason;
+        EXPECT_EQ(told, (std::vector<std::string>{"away: " + c.reason, "back"}));
+        EXPECT_EQ(f.core.shared().ReadingValue, "2.2345") << c.reason;
+        EXPECT_EQ(err.str(), "");
+    }
+}
+
 } // namespace
 } // namespace valdrin

@@ -133,7 +133,7 @@ TEST(Companion, BadArgumentsAndUnreadableInputExitTwoWithOneLine)
     const std::vector<std::vector<std::string>> cases = {
         {"--family", "quellix"}, {"--bogus"},          {"--limit", "many"}, {"--usb", "--family", "brevast"},
         {"--recall", "12:00"},   {"--switch", "IFOlvira"}, {"--upper"},      {"/nonexistent/capture.bin"},
-        {"a.bin", "b.bin"},      {"--reconnect", "a.bin"}, {"--reconnect", "--hid", "/dev/hidraw0"},
+        {"a.bin", "b.bin"},      {"--reconnect", "a.bin"},
     };
     for (const auto& args : cases) {
         const Outcome r = run(args);

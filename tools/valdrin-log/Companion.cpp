@@ -81,14 +81,15 @@ std::optional<LiveReconnect> reconnectHooks(const LogOptions& o, std::FILE* err,
     if (!o.reconnect)
         return std::nullopt;
     LiveReconnect hooks;
-    hooks.wentAway = [&o, err, &files](const std::string& reason) {
-        std::fprintf(err, "valdrin-log: %s went away: %s; trying again every second\n", o.port->c_str(), reason.c_str());
+    const std::string& device = o.port ? *o.port : *o.hid;
+    hooks.wentAway = [&o, &device, err, &files](const std::string& reason) {
+        std::fprintf(err, "valdrin-log: %s went away: %s; trying again every second\n", device.c_str(), reason.c_str());
         std::fflush(err);
         if (files.stream)
             files.stream->gap(runSource(o));
     };
-    hooks.back = [&o, err] {
-        std::fprintf(err, "valdrin-log: %s is back\n", o.port->c_str());
+    hooks.back = [&device, err] {
+        std::fprintf(err, "valdrin-log: %s is back\n", device.c_str());
         std::fflush(err);
     };
     return hooks;
@@ -107,7 +108,8 @@ int readLive(const LogOptions& o, FcommCore& core, std::FILE* err, RecordingFile
     std::ostringstream problems;
     const LiveTap tap = files.tap();
     const int status = o.port ? runLivePort(*o.port, core, stop, problems, tap, reconnectHooks(o, err, files))
-                              : runLiveHid(*o.hid, core, o.family == "teskar", stop, problems, tap);
+                              : runLiveHid(*o.hid, core, o.family == "teskar", stop, problems, tap,
+                                           reconnectHooks(o, err, files));
     if (!problems.str().empty())
         std::fprintf(err, "valdrin-log: %s%s", problems.str().c_str(), problems.str().back() == '\n' ? "" : "\n");
     return status;

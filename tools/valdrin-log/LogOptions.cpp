@@ -46,7 +46,7 @@ const char* logUsage()
            "  --load FILE          load a table file before INPUT (text adds rows, XML replaces them)\n"
            "  --output FILE        save the table at the end (.xml: XML data packet, else text)\n"
            "  --port DEVICE        read a live serial device (2400 8N1) until interrupted\n"
-           "  --reconnect          with --port: a device that goes away is opened again every second\n"
+           "  --reconnect          a --port or --hid device that goes away is opened again every second\n"
            "  --hid PATH           read a live USB cable (/dev/hidraw*) until interrupted\n"
            "  --stream FILE        append each recorded row to FILE at once (.csv, .jsonl, - for stdout)\n"
            "  --capture FILE       append what --port or --hid reads to FILE, to replay as INPUT\n"
@@ -193,8 +193,8 @@ bool consistent(const LogOptions& o, std::string& error)
         error = "--port and --hid cannot be used together";
         return false;
     }
-    if (o.reconnect && !o.port) {
-        error = "--reconnect opens a --port device again; give --port";
+    if (o.reconnect && !o.port && !o.hid) {
+        error = "--reconnect opens a --port or --hid device again; give one of them";
         return false;
     }
     return true;
