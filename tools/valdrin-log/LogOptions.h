@@ -23,6 +23,7 @@ struct LogOptions {
     std::optional<std::string> capture;  // --capture: the live traffic to a file
     std::optional<std::string> input;  // default: standard input
     bool help = false;
+    bool list = false;  // list the devices instead of reading
 };
 
 // The text of --help: usage, one line an option, exit status.
