@@ -143,7 +143,8 @@ std::string serialAccessAdvice(const NodeAccess& access)
         return "its mode " + modeText(access.mode) + " lets no one but root read and write it";
     if (!groupMay)
         return "only its owner " + access.owner + " may read and write it: run as " + access.owner
-               + ", or give it a group that may (a udev rule with GROUP=\"dialout\", MODE=\"0660\") and join that group";
+               + ", or give it a group that may (a udev rule with GROUP=\"dialout\", MODE=\"0660\")"
+                 " and join that group";
     if (access.inGroup)
         return {};  // the mode allows it: something other than the groups refuses it
     if (access.listedInGroup)

@@ -118,12 +118,11 @@ TEST(DeviceList, FakeDevicesAreListedAsTheWindowNamesThemWithWhyOneDoesNotOpen)
     }
 
     // Without any device: every COMn named as having none.
-    machine.env.clear();
     const DeviceList none = listDevices({}, {}, std::make_shared<test::FakeHidSystem>());
-    EXPECT_EQ(deviceListText(none), "Serial devices (COM n: VALDRIN_COMn, else the n-th present ttyUSB*, ttyACM*, ttyS*):\n"
-                                    "  COM1, COM2, COM3, COM4: no device\n"
-                                    "HID devices:\n"
-                                    "  none\n");
+    EXPECT_EQ(deviceListText(none), expected.front() + "\n"
+                                        "  COM1, COM2, COM3, COM4: no device\n"
+                                        "HID devices:\n"
+                                        "  none\n");
 }
 
 TEST(DeviceList, JsonIsOneDocumentScriptsCanRead)
@@ -141,19 +140,22 @@ TEST(DeviceList, JsonIsOneDocumentScriptsCanRead)
     ASSERT_NE(f, nullptr);
     std::fputs(json.c_str(), f);
     std::fclose(f);
-    const std::string read = test::commandOutput(
-        "python3 -c 'import json,sys; d=json.load(sys.stdin); "
-        "print(d[\"ports\"][\"COM3\"], d[\"ports\"][\"COM4\"] == d[\"serial\"][0][\"path\"], d[\"ports\"][\"COM4\"] is None); "
-        "print([(c[\"port\"], c[\"by\"]) for c in d[\"serial\"][0][\"com\"]]); "
-        "print([(s[\"readWrite\"], s.get(\"error\")) for s in d[\"serial\"]]); "
-        "print([(h[\"description\"], h[\"cable\"], h[\"readWrite\"], \"udev\" in h.get(\"advice\", \"\")) for h in d[\"hid\"]])' < "
-        + file);
+    // Each line prints what a script would pick out of the document.
+    const std::string read = test::commandOutput("python3 -c '" R"(
+import json, sys
+d = json.load(sys.stdin)
+print(d["ports"]["COM3"], d["ports"]["COM4"] == d["serial"][0]["path"], d["ports"]["COM4"] is None)
+print([(c["port"], c["by"]) for c in d["serial"][0]["com"]])
+print([(s["readWrite"], s.get("error")) for s in d["serial"]])
+print([(h["description"], h["cable"], h["readWrite"], "udev" in h.get("advice", "")) for h in d["hid"]])
+)" "' < " + file);
     std::remove(file.c_str());
+    const std::string gone = "(False, 'No such file or directory')";
     EXPECT_EQ(read, std::string(kMissingPort) + " True False\n"
-                    "[('COM1', 'order'), ('COM4', 'VALDRIN_COM4')]\n"
-                    "[(True, None), (True, None), (False, 'No such file or directory'), (False, 'No such file or directory')]\n"
-                    "[('USB to Serial', True, False, True), ('Keyboard', False, True, False), "
-                    "('Device VID=1A86 PID=E008 (Serial=A\"1\\\\)', False, True, False)]\n");
+                        "[('COM1', 'order'), ('COM4', 'VALDRIN_COM4')]\n"
+                        "[(True, None), (True, None), " + gone + ", " + gone + "]\n"
+                        "[('USB to Serial', True, False, True), ('Keyboard', False, True, False), "
+                        "('Device VID=1A86 PID=E008 (Serial=A\"1\\\\)', False, True, False)]\n");
 }
 
 TEST(DeviceList, OptionListsValdrinSimsPseudoTerminalAsCom1)
