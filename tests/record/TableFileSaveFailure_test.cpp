@@ -1,7 +1,7 @@
 // A save that cannot be completed leaves the previous file as it was, leaves no
 // temporary file behind and reports the failure with the system's own message.
 #include "TableFileFixture.h"
-#include "UnprivilegedChild.h"
+#include "tests/support/UnprivilegedChild.h"
 
 #include "record/TableFiles.h"
 

@@ -2,7 +2,7 @@
 // place when the folder takes no temporary file or refuses the rename, and over a
 // file of another owner.
 #include "TableFileFixture.h"
-#include "UnprivilegedChild.h"
+#include "tests/support/UnprivilegedChild.h"
 
 #include "record/TableFiles.h"
 

@@ -7,6 +7,7 @@
 
 #include "CaptureInput.h"
 #include "ConsoleEdges.h"
+#include "DeviceListOutput.h"
 #include "JsonFrameWriter.h"
 #include "LogOptions.h"
 #include "RecordingFiles.h"
@@ -203,6 +204,11 @@ int runCompanion(const std::vector<std::string>& args, std::FILE* out, std::FILE
     if (const std::string clash = recordingFilesProblem(*options); !clash.empty()) {
         std::fprintf(err, "valdrin-log: %s\n", clash.c_str());
         return 2;
+    }
+    if (options->list) {
+        const DeviceList devices = listDevices();
+        std::fputs((options->json ? deviceListJson(devices) : deviceListText(devices)).c_str(), out);
+        return 0;
     }
     return record(*options, out, err);
 }

@@ -50,6 +50,7 @@ const char* logUsage()
            "  --hid PATH           read a live USB cable (/dev/hidraw*) until interrupted\n"
            "  --stream FILE        append each recorded row to FILE at once (.csv, .jsonl, - for stdout)\n"
            "  --capture FILE       append what --port or --hid reads to FILE, to replay as INPUT\n"
+           "  --list               list COM1..COM4 and HID devices, why one cannot be opened (--json: one JSON document)\n"
            "  --help               print this text and exit\n"
            "Without --json one line goes to standard error at the end: \"N frames, M rows, E errors\".\n"
            "Exit status: 0 at the end of input or on SIGINT/SIGTERM; 2 with a one-line message on\n"
@@ -165,6 +166,7 @@ constexpr OptionRule kOptions[] = {
     {"--switch", storeSwitch, nullptr},
     {"--load", storeText<&LogOptions::load>, nullptr},
     {"--output", storeText<&LogOptions::output>, nullptr},
+    {"--list", nullptr, &LogOptions::list},
     {"--port", storeText<&LogOptions::port>, nullptr},
     {"--hid", storeText<&LogOptions::hid>, nullptr},
     {"--reconnect", nullptr, &LogOptions::reconnect},
@@ -195,6 +197,10 @@ bool consistent(const LogOptions& o, std::string& error)
     }
     if (o.reconnect && !o.port && !o.hid) {
         error = "--reconnect opens a --port or --hid device again; give one of them";
+        return false;
+    }
+    if (o.list && (o.input || o.port || o.hid || o.stream || o.capture)) {
+        error = "--list reads no input and records nothing";
         return false;
     }
     return true;

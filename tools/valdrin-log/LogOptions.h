@@ -24,6 +24,7 @@ struct LogOptions {
     std::optional<std::string> input;  // default: standard input
     bool reconnect = false;  // --reconnect: a --port or --hid device that goes away is opened again
     bool help = false;
+    bool list = false;  // list the devices instead of reading
 };
 
 // The text of --help: usage, one line an option, exit status.

@@ -1,6 +1,6 @@
-// Runs part of a table file test as a user without privileges, in a child process:
-// root passes every permission check, and the tests run as root in CI, so a save to a
-// file or folder the user may not write is only shown so.
+// Runs part of a test as a user without privileges, in a child process: root passes
+// every permission check, and the tests run as root in CI, so a save to a file or
+// folder the user may not write, or a device the user may not open, is only shown so.
 #pragma once
 
 #include <filesystem>
