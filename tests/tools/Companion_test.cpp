@@ -9,44 +9,21 @@
 #include <algorithm>
 
 #include "tests/support/LineFrames.h"
-#include "Companion.h"
+#include "CompanionRun.h"
 #include "meter/FrameEncoding.h"
 
 using namespace valdrin;
 namespace fs = std::filesystem;
 
 namespace {
-struct Outcome {
-    int status;
-    std::string out, err;
-    std::vector<std::string> lines() const
-    {
-        std::vector<std::string> result;
-        std::istringstream in(out);
-        for (std::string line; std::getline(in, line);)
-            result.push_back(line);
-        return result;
-    }
+using test::CompanionOutcome;
+
+// The companion in-process: its status, what it wrote and its lines.
+struct Outcome : CompanionOutcome {
+    std::vector<std::string> lines() const { return test::linesOf(out); }
 };
 
-std::string readAll(std::FILE* f)
-{
-    std::rewind(f);
-    std::string text;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
-        text.append(buffer, n);
-    std::fclose(f);
-    return text;
-}
-
-Outcome run(std::vector<std::string> args)
-{
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    const int status = runCompanion(args, out, err);
-    return {status, readAll(out), readAll(err)};
-}
+Outcome run(const std::vector<std::string>& args) { return {test::runCompanionWith(args)}; }
 
 struct TempDir {
     fs::path path = fs::temp_directory_path() / ("valdrin-log-test-" + std::to_string(::getpid()) + "-" +

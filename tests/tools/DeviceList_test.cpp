@@ -8,7 +8,7 @@
 #include <map>
 #include <sstream>
 
-#include "Companion.h"
+#include "CompanionRun.h"
 #include "DeviceListOutput.h"
 #include "tests/support/CommandOutput.h"
 #include "tests/support/FakeHidSystem.h"
@@ -18,38 +18,11 @@ using namespace valdrin;
 
 namespace {
 
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        result.push_back(line);
-    return result;
-}
+std::vector<std::string> lines(const std::string& text) { return test::linesOf(text); }
 
-struct Outcome {
-    int status;
-    std::string out, err;
-};
+using Outcome = test::CompanionOutcome;
 
-std::string readAll(std::FILE* f)
-{
-    std::rewind(f);
-    std::string text;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
-        text.append(buffer, n);
-    std::fclose(f);
-    return text;
-}
-
-Outcome run(const std::vector<std::string>& args)
-{
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    const int status = runCompanion(args, out, err);
-    return {status, readAll(out), readAll(err)};
-}
+Outcome run(const std::vector<std::string>& args) { return test::runCompanionWith(args); }
 
 const char kShadowedPort[] = "/dev/valdrin-no-such-ttyUSB0";
 const char kMissingPort[] = "/dev/valdrin-no-such-ttyUSB1";
