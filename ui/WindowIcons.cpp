@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <array>
+
 namespace valdrin {
 
 namespace {
@@ -59,23 +61,34 @@ const char* themeName(ToolGlyph glyph)
     return "";
 }
 
-QPixmap barChart(int size)
+// The bar chart in whole pixels of the 16-colour palette at each size: four bars
+// (red, blue, magenta, green) with black edges on a grey grid. Each size is drawn for
+// itself, so the small one holds no greys a scaled picture would blend.
+struct BarChartLayout {
+    int size, grid, left, step, width;
+    std::array<int, 4> heights;
+};
+constexpr BarChartLayout kBarCharts[] = {
+    {32, 8, 3, 7, 5, {14, 24, 18, 28}},
+    {16, 4, 1, 4, 2, {7, 12, 9, 14}},
+};
+
+QPixmap barChart(const BarChartLayout& l)
 {
-    QPixmap pixmap(size, size);
+    QPixmap pixmap(l.size, l.size);
     pixmap.fill(QColor(192, 192, 192));
     QPainter p(&pixmap);
-    p.scale(size / 32.0, size / 32.0);
-    p.setPen(QPen(QColor(128, 128, 128), 1));
-    for (int v = 0; v <= 32; v += 8) {
-        p.drawLine(v, 0, v, 32);
-        p.drawLine(0, v, 32, v);
+    p.setPen(QColor(128, 128, 128));
+    for (int v = 0; v < l.size; v += l.grid) {
+        p.drawLine(v, 0, v, l.size - 1);
+        p.drawLine(0, v, l.size - 1, v);
     }
-    const QColor colours[] = {Qt::red, Qt::blue, Qt::magenta, Qt::green};
-    const int heights[] = {14, 24, 18, 28};
+    const QColor colours[] = {QColor(255, 0, 0), QColor(0, 0, 255), QColor(255, 0, 255), QColor(0, 255, 0)};
     p.setPen(Qt::black);
-    for (int i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < 4; ++i) {
         p.setBrush(colours[i]);
-        p.drawRect(3 + 7 * i, 31 - heights[i], 5, heights[i]);
+        const int h = l.heights[i];
+        p.drawRect(l.left + l.step * static_cast<int>(i), l.size - 1 - h, l.width, h);
     }
     return pixmap;
 }
@@ -91,8 +104,8 @@ QIcon toolIcon(ToolGlyph glyph)
 QIcon barChartIcon()
 {
     QIcon icon;
-    icon.addPixmap(barChart(32));
-    icon.addPixmap(barChart(16));
+    for (const BarChartLayout& layout : kBarCharts)
+        icon.addPixmap(barChart(layout));
     return icon;
 }
 

@@ -4,6 +4,7 @@
 
 #include "ui/LcdPanel.h"
 #include "ui/ReadingGridView.h"
+#include "ui/WindowIcons.h"
 #include "ui/WindowLayout.h"
 
 #include <QAbstractItemModel>
@@ -14,6 +15,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -81,6 +83,30 @@ TEST(WindowStart, CaptionClientAreaAndIndicators)
         EXPECT_EQ(shown(f.find(name)), std::string_view(name) == "BtCOM1") << name;
     EXPECT_EQ(f.find("BtCOM1")->toolTip().toStdString(), f.com1.slavePath());
     EXPECT_EQ(f.find("BtCOM3")->toolTip().toStdString(), "/nonexistent/meter3");
+}
+
+// The icon at 16 and at 32 pixels holds only colours of the 16-colour palette: each
+// size drawn for itself, not the large one scaled down.
+TEST(WindowStart, TheIconKeepsToTheSixteenColourPalette)
+{
+    const QSet<QRgb> palette = {qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
+                                qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
+                                qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
+                                qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
+    const QIcon icon = barChartIcon();
+    for (int size : {16, 32}) {
+        SCOPED_TRACE(size);
+        EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size)));
+        const QImage image = icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(image.size(), QSize(size, size));
+        QSet<QRgb> used;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                used.insert(image.pixel(x, y) | 0xff000000u);
+        for (QRgb c : used)
+            EXPECT_TRUE(palette.contains(c)) << std::hex << c;
+        EXPECT_GE(used.size(), 7) << "grid, edges and the four bars";
+    }
 }
 
 // Every top-level control of the form at its place in the window's layout, with its
