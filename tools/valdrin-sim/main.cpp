@@ -1,8 +1,9 @@
 // valdrin-sim: a meter on a wire. Writes frames of one family at the meter's pace
 // to a pseudo-terminal it creates, to a serial device or to a file, or writes USB
-// report lines for valdrin-log --usb.
+// report lines for valdrin-log --usb; or plays back a capture of valdrin-log.
 #include "tools/valdrin-sim/DemoSequence.h"
 #include "tools/valdrin-sim/ReadingFrames.h"
+#include "tools/valdrin-sim/Replay.h"
 #include "tools/valdrin-sim/SimOutput.h"
 
 #include <chrono>
@@ -32,11 +33,15 @@ const char kUsage[] =
     "  --loop               repeat the sequence until interrupted\n"
     "  --wait               with --pty: start when the pseudo-terminal is opened\n"
     "  --hold               with --pty: keep it open after the last frame until interrupted\n"
+    "  --replay FILE        play back a capture of valdrin-log --capture instead of readings:\n"
+    "                       the port's bytes a frame a tick (up to each line feed, or 14 bytes),\n"
+    "                       with --usb its report lines one a tick\n"
     "  --help               print this text and exit\n"
     "READING: VALUE UNIT [DC|AC|AC+DC] [AUTO|MANU] as one argument, e.g. \"1.2345 V DC AUTO\";\n"
     "without readings the demonstration sequence is played.\n"
     "Exit status: 0 when the frames were written or the receiver went away (or on\n"
-    "SIGINT/SIGTERM); 2 on bad arguments, a bad reading or an output that cannot be opened.\n";
+    "SIGINT/SIGTERM); 2 on bad arguments, a bad reading, a capture that cannot be read or an\n"
+    "output that cannot be opened.\n";
 
 volatile std::sig_atomic_t stopRequested = 0;
 extern "C" void onSignal(int)
@@ -55,6 +60,7 @@ struct Options {
     bool loop = false;
     bool wait = false;
     bool hold = false;
+    std::string replay;  // the capture to play back instead of readings
     std::vector<std::string> readings;
 };
 
@@ -107,6 +113,12 @@ bool storeRate(Options& o, const std::string& v, std::string& error)
     return true;
 }
 
+bool storeReplay(Options& o, const std::string& v, std::string&)
+{
+    o.replay = v;
+    return true;
+}
+
 bool storeRepeat(Options& o, const std::string& v, std::string& error)
 {
     o.repeat = std::atoi(v.c_str());
@@ -136,6 +148,7 @@ constexpr OptionRule kOptions[] = {
     {"--loop", nullptr, [](Options& o) { o.loop = true; }},
     {"--wait", nullptr, [](Options& o) { o.wait = true; }},
     {"--hold", nullptr, [](Options& o) { o.hold = true; }},
+    {"--replay", storeReplay, nullptr},
     {"--help", nullptr, [](Options&) { printUsageAndExit(); }},
     {"-h", nullptr, [](Options&) { printUsageAndExit(); }},
 };
@@ -161,7 +174,11 @@ bool consistent(const Options& o, std::string& error)
         error = "--usb writes report lines to a file or standard output";
         return false;
     }
-    if (o.usb && o.family == Family::Brevast) {
+    if (!o.replay.empty() && !o.readings.empty()) {
+        error = "--replay plays a capture, not readings";
+        return false;
+    }
+    if (o.usb && o.family == Family::Brevast && o.replay.empty()) {
         error = "the USB cable carries Zentor and Teskar frames only";
         return false;
     }
@@ -194,15 +211,13 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error)
 std::vector<uint8_t> usbLines(const Bytes& frame)
 {
     std::string text;
-    char pair[4];
     for (const UsbReport& report : encodeUsbFrame(frame)) {
-        std::snprintf(pair, sizeof pair, "%02X", report.reportId);
-        text += pair;
-        for (uint8_t b : report.data) {
-            std::snprintf(pair, sizeof pair, " %02X", b);
-            text += pair;
-        }
-        text += '\n';
+        std::vector<uint8_t> line;
+        line.reserve(1 + report.data.size());
+        line.push_back(report.reportId);
+        for (uint8_t b : report.data)
+            line.push_back(b);
+        text += usbReportLine(line);
     }
     return {text.begin(), text.end()};
 }
@@ -217,6 +232,26 @@ bool buildFrames(const Options& o, std::vector<std::vector<uint8_t>>& frames, st
         }
     } catch (const ReadingError& e) {
         error = e.what();
+        return false;
+    }
+    return true;
+}
+
+// The capture's chunks, one a tick: it holds the meter's bytes as they came, so
+// nothing is added to them.
+bool loadReplay(const Options& o, std::vector<std::vector<uint8_t>>& frames, std::string& error)
+{
+    std::vector<uint8_t> capture;
+    if (!readCapture(o.replay, capture, error)) {
+        error = "Could not read " + o.replay + ": " + error;
+        return false;
+    }
+    if (!o.usb) {
+        frames = serialChunks(capture);
+        return true;
+    }
+    if (!usbChunks(std::string(capture.begin(), capture.end()), frames, error)) {
+        error = o.replay + ": " + error;
         return false;
     }
     return true;
@@ -295,10 +330,11 @@ int main(int argc, char** argv)
     std::string error;
     if (!parseOptions(argc, argv, o, error))
         return fail(error + " (see valdrin-sim --help)");
-    if (o.readings.empty())
+    const bool replay = !o.replay.empty();
+    if (o.readings.empty() && !replay)
         o.readings = demoSequence(o.family == Family::Zentor);
     std::vector<std::vector<uint8_t>> frames;
-    if (!buildFrames(o, frames, error))
+    if (!(replay ? loadReplay(o, frames, error) : buildFrames(o, frames, error)))
         return fail(error);
     catchStopSignals();
 
@@ -311,7 +347,7 @@ int main(int argc, char** argv)
         return 0;
     // A line-framed meter was talking before we came: its last line feed opens
     // the first frame, so that frame is accepted like every later one.
-    if (!o.usb && o.family != Family::Teskar && !sink.write({0x0A}))
+    if (!replay && !o.usb && o.family != Family::Teskar && !sink.write({0x0A}))
         return 0;
     if (!sendFrames(o, frames, sink))
         return 0;
