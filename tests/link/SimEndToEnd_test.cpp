@@ -1,6 +1,7 @@
 // valdrin-sim as a meter on a wire: its pseudo-terminal opened by the serial
 // driver, its USB report lines fed to the USB unpacker; the demonstration comes
 // out of the decoder whole.
+#include "tests/support/SimPty.h"
 #include "link/SerialDrv.h"
 #include "meter/FcommCore.h"
 #include "tests/support/CoreFixture.h"
@@ -33,12 +34,10 @@ std::vector<std::string> demoValues()
 
 TEST(SimEndToEnd, PseudoTerminalCarriesTheDemonstrationToTheDecoder)
 {
-    FILE* sim = popen(VALDRIN_SIM " --pty --wait --fast", "r");
+    const test::SimOnPty started = test::startSimOnPty(VALDRIN_SIM " --pty --wait --fast");
+    FILE* sim = started.pipe;
+    const std::string& path = started.path;
     ASSERT_NE(sim, nullptr);
-    char line[256] = {};
-    ASSERT_NE(fgets(line, sizeof line, sim), nullptr);
-    std::string path = line;
-    path.erase(path.find_last_not_of("\n") + 1);
     ASSERT_EQ(path.rfind("/dev/pts/", 0), 0u) << path;
 
     test::CoreFixture f;

@@ -1,5 +1,6 @@
 // valdrin-sim --replay: a capture goes out as it came in, byte for byte to a file,
 // and through a pseudo-terminal to the same readings as the capture read directly.
+#include "tests/support/SimPty.h"
 #include "link/SerialDrv.h"
 #include "meter/FcommCore.h"
 #include "tests/support/CoreFixture.h"
@@ -86,12 +87,11 @@ TEST(SimReplay, PseudoTerminalGivesTheReadingsOfTheCaptureReadDirectly)
     }
     ASSERT_FALSE(direct.got.empty());
 
-    FILE* sim = popen((kSim + " --replay " + kSamples + "zentor-demo.bin --pty --wait --fast").c_str(), "r");
+    const test::SimOnPty started =
+        test::startSimOnPty(kSim + " --replay " + kSamples + "zentor-demo.bin --pty --wait --fast");
+    FILE* sim = started.pipe;
+    const std::string& path = started.path;
     ASSERT_NE(sim, nullptr);
-    char line[256] = {};
-    ASSERT_NE(fgets(line, sizeof line, sim), nullptr);
-    std::string path = line;
-    path.erase(path.find_last_not_of("\n") + 1);
     ASSERT_EQ(path.rfind("/dev/pts/", 0), 0u) << path;
 
     test::CoreFixture f;

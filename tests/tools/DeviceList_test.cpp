@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 
+#include "tests/support/SimPty.h"
 #include "CompanionRun.h"
 #include "DeviceListOutput.h"
 #include "tests/support/CommandOutput.h"
@@ -133,12 +134,11 @@ print([(h["description"], h["cable"], h["readWrite"], "udev" in h.get("advice", 
 
 TEST(DeviceList, OptionListsValdrinSimsPseudoTerminalAsCom1)
 {
-    FILE* sim = ::popen(VALDRIN_SIM " --pty --wait --fast", "r");
+    const test::SimOnPty started = test::startSimOnPty(VALDRIN_SIM " --pty --wait --fast");
+    FILE* sim = started.pipe;
+    const std::string& path = started.path;
     ASSERT_NE(sim, nullptr);
-    char line[256] = {};
-    ASSERT_NE(std::fgets(line, sizeof line, sim), nullptr);
-    std::string path = line;
-    path.erase(path.find_last_not_of('\n') + 1);
+    ASSERT_FALSE(path.empty());
 
     ::setenv("VALDRIN_COM1", path.c_str(), 1);
     const Outcome text = run({"--list"});
