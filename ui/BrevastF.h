@@ -118,7 +118,7 @@ private:
     MainMenuEvents mainMenuEvents();
     std::function<void()> runs(void (FcommCore::*handler)());
     std::function<void()> runs(void (ConnectionControl::*handler)());
-    std::function<void(const std::string&)> recallEdit(IntervalEdit edit);
+    std::function<void(const std::string&)> intervalEditChange(IntervalEdit edit);
 
     TableFileOptions tableFileOptions() const;
     void repaintAll();

@@ -39,7 +39,7 @@ RecordingRowEvents TFCOMM::recordingRowEvents()
     e.BtPrintClick = [this] { BtPrintClick(); };
     e.RepeatSetClick = [this](bool checked) { handle([&] { core_.btFillClick(FillSender::RepeatSet, checked); }); };
     e.RecordSIClick = [this](bool checked) { handle([&] { core_.RecordSIClick(checked); }); };
-    e.RecordSITimeChange = recallEdit(IntervalEdit::RecordSITime);
+    e.RecordSITimeChange = intervalEditChange(IntervalEdit::RecordSITime);
     return e;
 }
 
@@ -50,15 +50,15 @@ RecallPanelEvents TFCOMM::recallPanelEvents()
     e.RecallCheckClick = [this](bool checked) { handle([&] { core_.RecallCheckClick(checked); }); };
     e.RecallCheckExit = runs(&FcommCore::RecallCheckExit);
     e.TimeHKeyUp = runs(&FcommCore::TimeHKeyUp);
-    e.TimeHChange = recallEdit(IntervalEdit::TimeH);
-    e.TimeMChange = recallEdit(IntervalEdit::TimeM);
-    e.TimeSChange = recallEdit(IntervalEdit::TimeS);
-    e.TimeIntChange = recallEdit(IntervalEdit::TimeInt);
+    e.TimeHChange = intervalEditChange(IntervalEdit::TimeH);
+    e.TimeMChange = intervalEditChange(IntervalEdit::TimeM);
+    e.TimeSChange = intervalEditChange(IntervalEdit::TimeS);
+    e.TimeIntChange = intervalEditChange(IntervalEdit::TimeInt);
     return e;
 }
 
 // The interval edit and the four recall edits share one change handler.
-std::function<void(const std::string&)> TFCOMM::recallEdit(IntervalEdit edit)
+std::function<void(const std::string&)> TFCOMM::intervalEditChange(IntervalEdit edit)
 {
     return [this, edit](const std::string& text) { handle([&] { core_.RecordSITimeChange(edit, text); }); };
 }
