@@ -82,7 +82,7 @@ void FcommCore::decodeFrame(void (FcommCore::*decoder)())
     if (observer_)
         observer_->frameDecoded(*this, report_);
     if (rowsLeaveTable_ && report_.recorded) {
-        cds1.clear();
+        cds1.dropRows();
         state_.recording.RecordCount = 0;
     }
 }

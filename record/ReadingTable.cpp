@@ -88,6 +88,21 @@ void ReadingTable::clear()
     ++generation_;
 }
 
+void ReadingTable::dropRows()
+{
+    // A table fed from outside may have interned many texts; those few a meter shows
+    // are kept, a long list is not.
+    constexpr std::size_t kKeptTexts = 256;
+    if (chunks_.size() > 1)
+        chunks_.resize(1);
+    size_ = 0;
+    loggedCount_ = 0;
+    for (Dictionary* dictionary : {&modes_, &units_, &ranges_})
+        if (dictionary->texts.size() > kKeptTexts)
+            *dictionary = Dictionary();
+    ++generation_;
+}
+
 void ReadingTable::swap(ReadingTable& other) noexcept
 {
     using std::swap;

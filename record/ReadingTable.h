@@ -122,6 +122,10 @@ public:
 
     // Empties rows and the change log.
     void clear();
+    // Empties rows and the change log as clear() does, but keeps the first block of
+    // rows and the interned texts for the rows to come: for a table that holds one
+    // row at a time, its rows leaving as they are recorded.
+    void dropRows();
     // Advanced whenever rows go other than by an append (emptied, or swapped with
     // another table's), so that a view can tell a replaced table from a grown one.
     uint64_t generation() const { return generation_; }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <vector>
 
@@ -11,6 +12,10 @@ namespace valdrin {
 
 namespace {
 constexpr auto kOnceASecond = std::chrono::seconds(1);
+// Records that wait for a tick go out at once past this many bytes.
+constexpr std::size_t kWriteAtBytes = 64 * 1024;
+// Records in one writev: well under the system's IOV_MAX.
+constexpr std::size_t kRecordsPerWrite = 512;
 
 // The length of the file without a last line that lacks its line end; -1 on a read error.
 off_t completeLength(int fd, off_t size)
@@ -76,21 +81,27 @@ AppendFile::~AppendFile()
 
 void AppendFile::append(std::string_view record, Clock::time_point now)
 {
-    if (!waiting_.empty()) {
-        keep(record);
+    keep(record);
+    if (failing_)
         retryIfDue(now);
-    } else {
-        keep(record);
-        if (!writeWaiting())
-            lastTry_ = now;  // the next try a second later
-    }
+    else if (!options_.writeOnTick || waitingBytes_ >= kWriteAtBytes)
+        writeNow(now);
     syncIfDue(now);
 }
 
 void AppendFile::tick(Clock::time_point now)
 {
-    retryIfDue(now);
+    if (failing_)
+        retryIfDue(now);
+    else if (!waiting_.empty())
+        writeNow(now);
     syncIfDue(now);
+}
+
+void AppendFile::writeNow(Clock::time_point now)
+{
+    if (!writeWaiting())
+        lastTry_ = now;  // the next try a second later
 }
 
 void AppendFile::finish()
@@ -113,6 +124,8 @@ void AppendFile::keep(std::string_view record)
 {
     // Past the bound the newest go: those waiting keep their order, and the first of
     // them may already be partly in the file.
+    if (record.empty())
+        return;
     if (waitingBytes_ + record.size() > options_.maxWaiting && !waiting_.empty()) {
         ++lost_;
         return;
@@ -123,22 +136,24 @@ void AppendFile::keep(std::string_view record)
 
 bool AppendFile::writeWaiting()
 {
+    std::vector<iovec> parts;
     while (!waiting_.empty()) {
-        const std::string& record = waiting_.front();
-        while (frontWritten_ < record.size()) {
-            const ssize_t n = ::write(fd_, record.data() + frontWritten_, record.size() - frontWritten_);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                failed(n < 0 ? errno : ENOSPC);
-                return false;
-            }
-            frontWritten_ += static_cast<std::size_t>(n);
-            unsynced_ = true;
+        parts.clear();
+        for (const std::string& record : waiting_) {
+            if (parts.size() == kRecordsPerWrite)
+                break;
+            const std::size_t skip = parts.empty() ? frontWritten_ : 0;
+            parts.push_back({const_cast<char*>(record.data()) + skip, record.size() - skip});
         }
-        waitingBytes_ -= record.size();
-        waiting_.pop_front();
-        frontWritten_ = 0;
+        const ssize_t n = ::writev(fd_, parts.data(), static_cast<int>(parts.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            failed(n < 0 ? errno : ENOSPC);
+            return false;
+        }
+        unsynced_ = true;
+        written(static_cast<std::size_t>(n));
     }
     if (failing_) {
         failing_ = false;
@@ -149,6 +164,21 @@ bool AppendFile::writeWaiting()
         lost_ = 0;
     }
     return true;
+}
+
+void AppendFile::written(std::size_t n)
+{
+    while (n > 0) {
+        const std::size_t left = waiting_.front().size() - frontWritten_;
+        if (n < left) {
+            frontWritten_ += n;
+            return;
+        }
+        n -= left;
+        waitingBytes_ -= waiting_.front().size();
+        waiting_.pop_front();
+        frontWritten_ = 0;
+    }
 }
 
 void AppendFile::failed(int error)

@@ -23,12 +23,13 @@ std::string reportLine(uint8_t reportId, const uint8_t* data, uint16_t size)
 }
 
 std::unique_ptr<CaptureFile> CaptureFile::open(const std::string& path, bool reports, std::FILE* err,
-                                               std::string& error)
+                                               std::string& error, bool writeOnTick)
 {
     AppendFile::Options options;
     // Raw bytes have no records to cut short: whatever reached the file is the meter's.
     options.lines = reports;
     options.what = reports ? "reports" : "blocks of bytes";
+    options.writeOnTick = writeOnTick;
     std::unique_ptr<AppendFile> file = AppendFile::open(path, options, err, error);
     if (!file)
         return nullptr;

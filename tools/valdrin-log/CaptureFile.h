@@ -20,9 +20,9 @@ std::string reportLine(uint8_t reportId, const uint8_t* data, uint16_t size);
 class CaptureFile {
 public:
     // reports: the file holds report lines, else raw bytes. Nothing, with error set,
-    // when the file cannot be opened.
+    // when the file cannot be opened. With writeOnTick the bytes go out at the next tick().
     static std::unique_ptr<CaptureFile> open(const std::string& path, bool reports, std::FILE* err,
-                                             std::string& error);
+                                             std::string& error, bool writeOnTick = false);
 
     void bytes(const uint8_t* data, std::size_t size);
     void report(uint8_t reportId, const uint8_t* data, uint16_t size);

@@ -54,9 +54,12 @@ std::string runSource(const LogOptions& o)
 bool openRecordingFiles(const LogOptions& o, FrameObserver* next, std::FILE* out, std::FILE* err,
                         RecordingFiles& files, std::string& error)
 {
-    if (o.stream && !(files.stream = RowStream::open(*o.stream, runSource(o), next, out, err, error)))
+    // A live device's loop ticks the files many times a second: what one pass records
+    // goes out in one write.
+    const bool live = o.port || o.hid;
+    if (o.stream && !(files.stream = RowStream::open(*o.stream, runSource(o), next, out, err, error, live)))
         return false;
-    if (o.capture && !(files.capture = CaptureFile::open(*o.capture, o.hid.has_value(), err, error)))
+    if (o.capture && !(files.capture = CaptureFile::open(*o.capture, o.hid.has_value(), err, error, live)))
         return false;
     return true;
 }

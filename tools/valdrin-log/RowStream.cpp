@@ -6,13 +6,14 @@
 namespace valdrin {
 
 std::unique_ptr<RowStream> RowStream::open(const std::string& name, const std::string& source, FrameObserver* next,
-                                           std::FILE* out, std::FILE* err, std::string& error)
+                                           std::FILE* out, std::FILE* err, std::string& error, bool writeOnTick)
 {
     const RowFormat format = rowFormatOf(name).value_or(RowFormat::Jsonl);
     if (name == "-")
         return std::unique_ptr<RowStream>(new RowStream(format, nullptr, out, next));
     AppendFile::Options options;
     options.what = "lines";
+    options.writeOnTick = writeOnTick;
     std::unique_ptr<AppendFile> file = AppendFile::open(name, options, err, error);
     if (!file)
         return nullptr;

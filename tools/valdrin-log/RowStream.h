@@ -20,9 +20,11 @@ namespace valdrin {
 class RowStream final : public FrameObserver {
 public:
     // Opens the stream named by --stream; nothing, with error set, when the file
-    // cannot be opened. source says what the run reads, for the start row.
+    // cannot be opened. source says what the run reads, for the start row. With
+    // writeOnTick the rows go to the file at the next tick() (see AppendFile).
     static std::unique_ptr<RowStream> open(const std::string& name, const std::string& source, FrameObserver* next,
-                                           std::FILE* out, std::FILE* err, std::string& error);
+                                           std::FILE* out, std::FILE* err, std::string& error,
+                                           bool writeOnTick = false);
 
     void frameDecoded(const FcommCore& core, const FrameReport& report) override;
     // Marks where the device that source names went away.
