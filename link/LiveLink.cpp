@@ -153,7 +153,8 @@ void pressAgainAfterChange(ConnectionControl& control, const std::string& path, 
 }
 
 // With reconnect: the cable at path going away (the watchdog let go of it, or it
-// left the device list) and pressed again once a second while the list holds it.
+// left the device list) and pressed again once a second, and at once when the device
+// list changes (an arrival), while the list holds it.
 struct CableWatch {
     ConnectionControl& control;
     const std::string& path;
@@ -172,8 +173,11 @@ struct CableWatch {
     }
     void deviceChanged(SteadyClock::time_point now)
     {
-        if (retryDue)
+        if (retryDue) {
+            retryDue = now;
+            retry(now);
             return;
+        }
         if (selectPath(control, path))
             pressAgainAfterChange(control, path, teskar, tap);
         else
@@ -182,7 +186,7 @@ struct CableWatch {
     // The button stays as it is: the press of a retry releases it first.
     void wentAway(SteadyClock::time_point now, const std::string& reason)
     {
-        retryDue = now + PortReconnect::kRetryPeriod;
+        retryDue = now + hooks.cableRetryPeriod;
         if (hooks.wentAway)
             hooks.wentAway(reason);
     }
@@ -190,7 +194,7 @@ struct CableWatch {
     {
         if (now < *retryDue)
             return;
-        retryDue = now + PortReconnect::kRetryPeriod;
+        retryDue = now + hooks.cableRetryPeriod;
         if (!selectPath(control, path) || !pressUsb(control, teskar))
             return;
         tapReports(control.currentDevice(), tap);

@@ -8,6 +8,7 @@
 #include "link/HidSystem.h"
 #include "meter/FcommCore.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,6 +31,9 @@ struct LiveTap {
 struct LiveReconnect {
     std::function<void(const std::string& reason)> wentAway;
     std::function<void()> back;
+    // How long a HID cable that went away waits for the next try when no arrival is
+    // heard; an arrival tries at once.
+    std::chrono::milliseconds cableRetryPeriod{1000};
 };
 
 // "COM Connect" on device (2400 8N1, exclusive): every poll's bytes go to the

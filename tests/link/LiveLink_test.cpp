@@ -176,19 +176,21 @@ TEST(LiveLink, OnlyIdleReportsEndTheHidRunAtTheWatchdog)
 }
 
 // With reconnect a cable that goes away is pressed again once the list holds it: the
-// watchdog's end of an idle cable and a cable pulled out and plugged in again.
+// watchdog's end of an idle cable, tried again a second later, and a cable pulled out
+// and plugged in again, tried at its arrival (the next timed try is an hour away).
 TEST(LiveLink, WithReconnectAHidCableThatWentAwayIsPressedAgainWhenItIsBack)
 {
     const struct {
         std::string reason;
         std::function<void(FakeHidSystem&)> goAway, comeBack;
+        std::chrono::milliseconds retryPeriod;
     } cases[] = {
         {"the cable sent only idle reports",
          [](FakeHidSystem& fake) {
              for (int i = 0; i < 1900; ++i)
                  fake.queueReport("/dev/hidraw0", std::vector<uint8_t>(9, 0));
          },
-         [](FakeHidSystem&) {}},
+         [](FakeHidSystem&) {}, std::chrono::seconds(1)},
         {"removed",
          [](FakeHidSystem& fake) {
              fake.unplug("usb-0");
@@ -197,7 +199,8 @@ TEST(LiveLink, WithReconnectAHidCableThatWentAwayIsPressedAgainWhenItIsBack)
          [](FakeHidSystem& fake) {
              fake.plug(hidDevice("0"));
              fake.announce();
-         }},
+         },
+         std::chrono::hours(1)},
     };
     for (const auto& c : cases) {
         auto fake = std::make_shared<FakeHidSystem>();
@@ -206,7 +209,7 @@ TEST(LiveLink, WithReconnectAHidCableThatWentAwayIsPressedAgainWhenItIsBack)
         test::CoreFixture f;
         std::vector<std::string> told;
         LiveReconnect hooks{[&](const std::string& reason) { told.push_back("away: " + reason); },
-                            [&] { told.push_back("back"); }};
+                            [&] { told.push_back("back"); }, c.retryPeriod};
         bool gone = false, returned = false;
         Stop stop{[&] {
             if (!gone && f.core.framesDecoded() == 1) {
