@@ -1,16 +1,20 @@
 // The unattended recorder on the real programs: valdrin-log streaming what
 // valdrin-sim sends over a pseudo-terminal at 1000 frames a second. Killed without
 // warning it leaves only whole rows of recorded readings; its capture of the session,
-// given back as INPUT, records the same rows.
+// given back as INPUT, records the same rows; on a disk that fills up it goes on
+// recording and the stream resumes, whole, when space returns.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <regex>
 #include <spawn.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <thread>
 
@@ -79,6 +83,11 @@ std::size_t lineEnds(const std::string& path)
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
+bool saidIt(const std::string& errFile, const std::string& text)
+{
+    return readFile(errFile).find(text) != std::string::npos;
+}
+
 // valdrin-sim looping the demonstration on a pseudo-terminal, and its path; name
 // tells apart the files of meters that follow one another.
 struct Meter {
@@ -109,6 +118,81 @@ std::map<std::string, std::string> demoRows()
             "\"" + mode + "\",\"" + (unit == "k*" ? "k\u03A9" : unit) + "\",\"" + range + "\"";
     }
     return rows;
+}
+
+// A small file system of its own, mounted for the test (only root may) and unmounted
+// with the object.
+struct SmallDisk {
+    std::string path;
+    std::string why;  // empty when mounted
+    SmallDisk(const std::string& where, const char* size)
+        : path(where)
+    {
+        std::filesystem::create_directory(path);
+        if (::geteuid() != 0)
+            why = "only root may mount a file system";
+        else if (::mount("tmpfs", path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, size) != 0)
+            why = std::string("tmpfs cannot be mounted here: ") + std::strerror(errno);
+    }
+    ~SmallDisk()
+    {
+        if (why.empty())
+            ::umount2(path.c_str(), MNT_DETACH);
+    }
+    // Takes what space is left; true when the disk is full.
+    bool fill(const std::string& name) const
+    {
+        const int fd = ::open((path + "/" + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const std::string block(4096, 'x');
+        ssize_t n = 0;
+        while (fd >= 0 && (n = ::write(fd, block.data(), block.size())) > 0) {
+        }
+        const bool full = n < 0 && errno == ENOSPC;
+        if (fd >= 0)
+            ::close(fd);
+        return full;
+    }
+};
+
+TEST(RecorderDrill, OnAFullDiskRecordingGoesOnAndTheStreamResumesWholeWhenSpaceReturns)
+{
+    TempDirectory dir;
+    const SmallDisk disk(dir / "disk", "size=256k");
+    if (!disk.why.empty())
+        GTEST_SKIP() << disk.why;
+    Meter meter(dir);
+    const std::string stream = disk.path + "/run.jsonl", err = dir / "log.err";
+    Program log({VALDRIN_LOG, "--port", meter.path, "--stream", stream}, dir / "log.out", err);
+    ASSERT_TRUE(waitFor([&] { return lineEnds(stream) > 100; })) << readFile(err);
+
+    ASSERT_TRUE(disk.fill("filler"));
+    ASSERT_TRUE(waitFor([&] { return saidIt(err, ": No space left on device; what comes waits and is tried again every second\n"); }))
+        << readFile(err);
+    const std::size_t rowsWhenFull = lineEnds(stream);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // rows that wait in memory
+    std::filesystem::remove(disk.path + "/filler");
+    ASSERT_TRUE(waitFor([&] { return saidIt(err, stream + " is written again\n"); })) << readFile(err);
+    ASSERT_TRUE(waitFor([&] { return lineEnds(stream) > rowsWhenFull + 600; })) << readFile(err);
+
+    const int status = log.end(SIGTERM);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::smatch closing;
+    const std::string told = readFile(err);
+    ASSERT_TRUE(std::regex_search(told, closing, std::regex(R"(\n(\d+) frames, (\d+) rows, 0 errors\n$)"))) << told;
+    EXPECT_EQ(told.find("lost"), std::string::npos) << told;
+
+    // Every recorded row is in the file once, whole and in order, those written before
+    // the disk filled up among them.
+    const std::string text = readFile(stream);
+    ASSERT_EQ(text.back(), '\n');
+    const std::vector<std::string> lines = linesOf(text);
+    ASSERT_EQ(lines.size(), std::stoul(closing.str(2)));
+    const std::regex reading(R"re(\{"time":"[^"]+","no":(\d+),"mode":"[^"]*","value":"[^"]*","unit":"[^"]*","unitcode":"[^"]*","range":"[^"]*","number":(-?\d+(\.\d+)?|null)\})re");
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(lines[i], m, reading)) << "line " << i << ": " << lines[i];
+        ASSERT_EQ(m.str(1), std::to_string(i + 1)) << lines[i];
+    }
 }
 
 TEST(RecorderDrill, KilledWhileStreamingItLeavesOnlyWholeRowsOfRecordedReadings)
@@ -180,11 +264,6 @@ void pointLink(const std::string& link, const std::string& target)
     std::filesystem::remove(link + ".new");
     std::filesystem::create_symlink(target, link + ".new");
     std::filesystem::rename(link + ".new", link);
-}
-
-bool saidIt(const std::string& errFile, const std::string& text)
-{
-    return readFile(errFile).find(text) != std::string::npos;
 }
 
 TEST(RecorderDrill, WithReconnectAPulledMeterLeavesAGapRowAndTheRunGoesOnWithTheNextOne)
