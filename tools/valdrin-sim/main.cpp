@@ -59,8 +59,9 @@ const char kUsage[] =
     "                       interrupted, as a cable whose meter is silent: the link lets go after\n"
     "                       1900 of them (e.g. --rate 500: about 4 seconds)\n"
     "  --help               print this text and exit\n"
-    "READING: VALUE UNIT [DC|AC|AC+DC] [AUTO|MANU] as one argument, e.g. \"1.2345 V DC AUTO\";\n"
-    "without readings the demonstration sequence is played.\n"
+    "  --                   the arguments after it are readings\n"
+    "READING: VALUE UNIT [DC|AC|AC+DC] [AUTO|MANU] as one argument, e.g. \"1.2345 V DC AUTO\"\n"
+    "or \"-OL V DC AUTO\"; without readings the demonstration sequence is played.\n"
     "Exit status: 0 when the frames were written or the receiver went away (or on\n"
     "SIGINT/SIGTERM); 2 on bad arguments, a bad reading, a capture that cannot be read or an\n"
     "output that cannot be opened, or a uhid node that is missing or may not be written.\n";
@@ -226,9 +227,13 @@ const OptionRule* findOption(std::string_view name)
 }
 
 // A reading may start with a minus: a negative value, or the overload display -OL.
+// What has a reading's form, or begins like a negative value, is a reading (a bad
+// one is told as such); any other word with a leading minus is an unknown option.
 bool looksLikeOption(const std::string& a)
 {
-    return !a.empty() && a[0] == '-' && a.size() > 1 && !(a[1] >= '0' && a[1] <= '9') && a != "-OL";
+    if (a.size() < 2 || a[0] != '-' || isReading(a))
+        return false;
+    return !(a[1] >= '0' && a[1] <= '9') && a.rfind("-OL", 0) != 0;
 }
 
 // The cable's options: --uhid is an output of its own, and the drills need it.
@@ -270,9 +275,14 @@ bool consistent(const Options& o, std::string& error)
 
 bool parseOptions(int argc, char** argv, Options& o, std::string& error)
 {
+    bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (const OptionRule* rule = findOption(a); rule && rule->act) {
+        if (optionsEnded) {
+            o.readings.push_back(a);
+        } else if (a == "--") {
+            optionsEnded = true;
+        } else if (const OptionRule* rule = findOption(a); rule && rule->act) {
             rule->act(o);
         } else if (rule) {
             if (i + 1 >= argc) {
