@@ -34,12 +34,14 @@ void drawGlyphText(QPainter& painter, GlyphFont font, QPointF topLeft, qreal pix
                    bool bold = false);
 
 // An outline filled once, smoothed, in one colour on transparency: the views keep
-// it and copy it instead of filling the outline at every paint. Drawn at `at`, in
-// the outline's own coordinates.
+// it and copy it instead of filling the outline at every paint. Made for a surface
+// of `ratio` device pixels to a logical one (the image carries the ratio); drawn
+// at `at`, in the outline's own logical coordinates, which is a whole device pixel,
+// so the picture's pixels meet the surface's one to one.
 struct GlyphPicture {
     QImage image;
-    QPoint at;
+    QPointF at;
 };
-GlyphPicture glyphPicture(const QPainterPath& outline, const QColor& colour);
+GlyphPicture glyphPicture(const QPainterPath& outline, const QColor& colour, qreal ratio = 1);
 
 } // namespace valdrin

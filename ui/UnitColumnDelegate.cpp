@@ -1,5 +1,6 @@
 #include "ui/UnitColumnDelegate.h"
 
+#include "ui/DevicePicture.h"
 #include "ui/Glyphs.h"
 #include "ui/ReadingGridModel.h"
 
@@ -28,17 +29,17 @@ UnitColumnDelegate::UnitColumnDelegate(int unitColumn, QObject* parent)
 {
 }
 
-const UnitColumnDelegate::Picture& UnitColumnDelegate::picture(const std::string& text, QRgb colour,
-                                                               qreal phase) const
+const UnitColumnDelegate::Picture& UnitColumnDelegate::picture(const std::string& text, QRgb colour, qreal ratio,
+                                                               QPointF phase) const
 {
     for (const Picture& kept : pictures_)
-        if (kept.colour == colour && kept.phase == phase && kept.text == text)
+        if (kept.colour == colour && kept.ratio == ratio && kept.phase == phase && kept.text == text)
             return kept;
     if (pictures_.size() >= kKeptPictures)
         pictures_.clear();
-    pictures_.push_back({text, colour, phase,
-                         glyphPicture(glyphTextPath(GlyphFont::KelvoA2, kGlyphHeight, text).translated(phase, 0),
-                                      QColor::fromRgba(colour))});
+    pictures_.push_back({text, colour, ratio, phase,
+                         glyphPicture(glyphTextPath(GlyphFont::KelvoA2, kGlyphHeight, text).translated(phase),
+                                      QColor::fromRgba(colour), ratio)});
     return pictures_.back();
 }
 
@@ -67,15 +68,21 @@ void UnitColumnDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     else if (alignment & Qt::AlignHCenter)
         left = area.left() + (area.width() - width) / 2;
     const int top = static_cast<int>(area.top() + std::round((area.height() - kGlyphHeight) / 2));
-    const qreal whole = std::floor(left);
+    const qreal ratio = surfaceRatio(*painter);
+    // The corner of the device pixel the text starts in.
+    const QPointF whole(std::floor(left * ratio) / ratio, std::floor(top * ratio) / ratio);
 
     const QColor colour = option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
-    const Picture& shownPicture = picture(text, colour.rgba(), left - whole);
-    // Cut to the cell, as a text too wide for it is.
-    const QPoint at = QPoint(static_cast<int>(whole), top) + shownPicture.drawn.at;
-    const QRect visible = QRect(at, shownPicture.drawn.image.size()) & option.rect;
+    const Picture& shownPicture = picture(text, colour.rgba(), ratio, QPointF(left, top) - whole);
+    // Cut to the cell, as a text too wide for it is: in the picture's device pixels,
+    // from the whole device pixels the cell covers.
+    const GlyphPicture& drawn = shownPicture.drawn;
+    const QPointF at = whole + drawn.at;
+    const QPoint atDevice = (at * ratio).toPoint();
+    const QRect visible = QRect(atDevice, drawn.image.size()) & deviceArea(option.rect, ratio);
     if (!visible.isEmpty())
-        painter->drawImage(visible.topLeft(), shownPicture.drawn.image, visible.translated(-at));
+        painter->drawImage(QRectF(QPointF(visible.topLeft()) / ratio, QSizeF(visible.size()) / ratio), drawn.image,
+                           QRectF(visible.translated(-atDevice)));
 }
 
 QSize UnitColumnDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
