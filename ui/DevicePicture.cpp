@@ -29,7 +29,8 @@ void copyArea(QPainter& painter, QPoint origin, const Picture& picture, const QR
     const QRect source = deviceArea(area, ratio) & QRect(QPoint(0, 0), picture.size());
     if (source.isEmpty())
         return;
-    const QRectF target(QPointF(origin) + QPointF(source.topLeft()) / ratio, QSizeF(source.size()) / ratio);
+    const QRectF target(onDevicePixel(painter, QPointF(origin)) + QPointF(source.topLeft()) / ratio,
+                        QSizeF(source.size()) / ratio);
     if constexpr (std::is_same_v<Picture, QPixmap>)
         painter.drawPixmap(target, picture, QRectF(source));
     else
@@ -74,6 +75,15 @@ QRect deviceArea(const QRectF& logical, qreal ratio)
     const int right = static_cast<int>(std::ceil(logical.right() * ratio - kHair));
     const int bottom = static_cast<int>(std::ceil(logical.bottom() * ratio - kHair));
     return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+QPointF onDevicePixel(const QPainter& painter, QPointF at)
+{
+    const QTransform& toDevice = painter.deviceTransform();
+    if (toDevice.type() > QTransform::TxScale)
+        return at;  // turned or sheared: no pixel grid to meet
+    const QPointF device = toDevice.map(at);
+    return toDevice.inverted().map(QPointF(std::round(device.x()), std::round(device.y())));
 }
 
 void copyPictureArea(QPainter& painter, QPoint origin, const QImage& picture, const QRect& area)

@@ -33,10 +33,18 @@ bool pictureFits(const QPixmap& picture, QSize logical, qreal ratio);
 // the picture touches.
 QRect deviceArea(const QRectF& logical, qreal ratio);
 
+// The point nearest to `at` (logical) that lies on a corner of the device pixels
+// of the painter's surface. A widget on a screen of a fractional ratio may start
+// within a device pixel; a picture placed at such a point still meets the
+// surface's pixels one to one, so each copy of it puts the same pixels in the
+// same places.
+QPointF onDevicePixel(const QPainter& painter, QPointF at);
+
 // Copies the part `area` (logical, in the picture's own coordinates) of the
-// picture onto the painter, the picture's origin at `origin`. The part is widened
-// to whole device pixels, so that copies side by side meet without a seam and
-// each device pixel comes over as it is, at any ratio.
+// picture onto the painter, the picture's origin at `origin` moved onto a device
+// pixel's corner. The part is widened to whole device pixels, so that copies side
+// by side meet without a seam and each device pixel comes over as it is, at any
+// ratio.
 void copyPictureArea(QPainter& painter, QPoint origin, const QImage& picture, const QRect& area);
 void copyPictureArea(QPainter& painter, QPoint origin, const QPixmap& picture, const QRect& area);
 

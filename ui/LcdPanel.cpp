@@ -235,7 +235,7 @@ void LcdPanel::paintEvent(QPaintEvent* event)
                          qtText(el.caption), fonts_[i]);
             break;
         default:
-            painter.drawImage(glyphs_[i].at, glyphs_[i].image);
+            painter.drawImage(onDevicePixel(painter, glyphs_[i].at), glyphs_[i].image);
             break;
         }
     }

@@ -68,21 +68,23 @@ void UnitColumnDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     else if (alignment & Qt::AlignHCenter)
         left = area.left() + (area.width() - width) / 2;
     const int top = static_cast<int>(area.top() + std::round((area.height() - kGlyphHeight) / 2));
+    // The text's top left falls within a device pixel of the surface; the picture is
+    // placed from that pixel's corner, the text within it by the phase.
     const qreal ratio = surfaceRatio(*painter);
-    // The corner of the device pixel the text starts in.
-    const QPointF whole(std::floor(left * ratio) / ratio, std::floor(top * ratio) / ratio);
+    const QTransform& toDevice = painter->deviceTransform();
+    const QPointF device = toDevice.map(QPointF(left, top));
+    const QPointF corner(std::floor(device.x()), std::floor(device.y()));
 
     const QColor colour = option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
-    const Picture& shownPicture = picture(text, colour.rgba(), ratio, QPointF(left, top) - whole);
-    // Cut to the cell, as a text too wide for it is: in the picture's device pixels,
-    // from the whole device pixels the cell covers.
+    const Picture& shownPicture = picture(text, colour.rgba(), ratio, (device - corner) / ratio);
     const GlyphPicture& drawn = shownPicture.drawn;
-    const QPointF at = whole + drawn.at;
-    const QPoint atDevice = (at * ratio).toPoint();
-    const QRect visible = QRect(atDevice, drawn.image.size()) & deviceArea(option.rect, ratio);
+    // Cut to the cell, as a text too wide for it is: in device pixels, to the whole
+    // ones the cell covers.
+    const QPoint atDevice = (corner + drawn.at * ratio).toPoint();
+    const QRect cell = deviceArea(toDevice.mapRect(QRectF(option.rect)), 1);
+    const QRect visible = QRect(atDevice, drawn.image.size()) & cell;
     if (!visible.isEmpty())
-        painter->drawImage(QRectF(QPointF(visible.topLeft()) / ratio, QSizeF(visible.size()) / ratio), drawn.image,
-                           QRectF(visible.translated(-atDevice)));
+        painter->drawImage(toDevice.inverted().mapRect(QRectF(visible)), drawn.image, QRectF(visible.translated(-atDevice)));
 }
 
 QSize UnitColumnDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
