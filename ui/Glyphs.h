@@ -18,6 +18,9 @@ namespace valdrin {
 
 enum class GlyphFont { KelvoA3, KelvoA2 };
 
+// KELVO-A2's baseline below the top of its cell, in units of the text height.
+inline constexpr qreal kGlyphBaseline = 0.8;
+
 // Outline of one character for a text one unit high (origin at the top left of its
 // cell, y downwards); an empty path for a character the font does not draw.
 const QPainterPath& glyphPath(GlyphFont font, char c, bool bold = false);
