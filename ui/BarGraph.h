@@ -24,6 +24,7 @@ private:
     // What every kept picture was drawn for; any change draws them anew.
     struct Look {
         QSize size;
+        qreal ratio = 1;  // device pixels per logical one of the surface
         int minimum = 0, maximum = 0;
         qint64 palette = 0;
         const void* style = nullptr;

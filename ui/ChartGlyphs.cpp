@@ -1,7 +1,8 @@
 #include "ui/ChartGlyphs.h"
 
+#include "ui/DevicePicture.h"
+
 #include <QPainter>
-#include <QPixmap>
 #include <QPolygon>
 
 namespace valdrin {
@@ -22,18 +23,15 @@ const char* themeName(ChartGlyph glyph)
     return "";
 }
 
-// A triangle pointing left (or right) with its tip at x, 16-pixel glyph.
+// A triangle pointing left (or right) with its tip at x, on the 16 x 16 grid.
 void triangle(QPainter& p, int x, bool left)
 {
     const int d = left ? 6 : -6;
     p.drawPolygon(QPolygon({QPoint(x, 8), QPoint(x + d, 3), QPoint(x + d, 13)}));
 }
 
-QPixmap drawn(ChartGlyph glyph)
+void draw(QPainter& p, ChartGlyph glyph)
 {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
     p.setPen(Qt::black);
     p.setBrush(QColor(0, 0, 128));
     switch (glyph) {
@@ -75,7 +73,6 @@ QPixmap drawn(ChartGlyph glyph)
             p.drawLine(6, 4, 6, 8);
         break;
     }
-    return pixmap;
 }
 
 } // namespace
@@ -85,7 +82,7 @@ QIcon chartGlyph(ChartGlyph glyph)
     const QString name = QString::fromLatin1(themeName(glyph));
     if (QIcon::hasThemeIcon(name))
         return QIcon::fromTheme(name);
-    return QIcon(drawn(glyph));
+    return drawnIcon([glyph](QPainter& p) { draw(p, glyph); });
 }
 
 } // namespace valdrin

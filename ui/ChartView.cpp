@@ -3,6 +3,7 @@
 #include "meter/FcommCore.h"
 #include "ui/ChartPainter.h"
 #include "ui/ChartPicture.h"
+#include "ui/DevicePicture.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -109,16 +110,19 @@ void ChartView::BtSaveClick()
 
 void ChartView::paintEvent(QPaintEvent* event)
 {
-    if (frame_.size() != size()) {
-        frame_ = QPixmap(size());
+    QPainter painter(this);
+    const qreal ratio = surfaceRatio(painter);
+    if (!pictureFits(frame_, size(), ratio)) {
+        // Drawn at the screen's ratio, so that its lines and labels are as sharp as
+        // the series painted over it.
+        frame_ = devicePixmap(size(), ratio);
         layout_ = chartLayout(size(), fontMetrics());
-        QPainter painter(&frame_);
-        painter.setFont(font());
-        paintChartFrame(painter, core_.shared().chart, size());
+        QPainter framePainter(&frame_);
+        framePainter.setFont(font());
+        paintChartFrame(framePainter, core_.shared().chart, size());
     }
     const QRect dirty = event->rect();
-    QPainter painter(this);
-    painter.drawPixmap(dirty, frame_, dirty);
+    copyPictureArea(painter, QPoint(0, 0), frame_, dirty);
     painter.setFont(font());
     paintChartPage(painter, core_.shared().chart, layout_, dirty);
 }

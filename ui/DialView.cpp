@@ -2,6 +2,7 @@
 
 #include "meter/FcommCore.h"
 #include "ui/BgrColour.h"
+#include "ui/DevicePicture.h"
 #include "ui/SystemText.h"
 
 #include <QLabel>
@@ -18,7 +19,16 @@ namespace {
 
 constexpr int NeedlePen = 2;
 
-void paintItem(QPainter& painter, const DialItem& item, const QRect& all)
+// A box of whole logical pixels moved to whole device pixels: on a screen of a
+// fractional ratio every mark then comes out the same shape.
+QRectF onDevicePixels(const QRect& box, qreal ratio)
+{
+    const auto snap = [ratio](int v) { return std::round(v * ratio) / ratio; };
+    return QRectF(QPointF(snap(box.left()), snap(box.top())), QPointF(snap(box.left() + box.width()),
+                                                                      snap(box.top() + box.height())));
+}
+
+void paintItem(QPainter& painter, const DialItem& item, const QRect& all, qreal ratio)
 {
     const QColor colour = bgrColour(item.colour);
     switch (item.kind) {
@@ -33,7 +43,7 @@ void paintItem(QPainter& painter, const DialItem& item, const QRect& all)
     case DialItem::Kind::Ellipse:
         painter.setPen(QPen(colour, item.penWidth));
         painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(QRect(item.x1, item.y1, item.x2 - item.x1, item.y2 - item.y1));
+        painter.drawEllipse(onDevicePixels(QRect(item.x1, item.y1, item.x2 - item.x1, item.y2 - item.y1), ratio));
         break;
     case DialItem::Kind::Line:
         painter.setPen(QPen(colour, item.penWidth, Qt::SolidLine, Qt::FlatCap));
@@ -44,7 +54,7 @@ void paintItem(QPainter& painter, const DialItem& item, const QRect& all)
 
 } // namespace
 
-DialView::DialView(FcommCore& core, QWidget* parent) : QFrame(parent), core_(core)
+DialView::DialView(FcommCore& core, QWidget* parent) : QFrame(parent), core_(core), ratio_(devicePixelRatio())
 {
     setObjectName("KD");
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -89,7 +99,7 @@ void DialView::drawNeedle()
     QPainter painter(&picture_);
     paintItem(painter,
               {DialItem::Kind::Line, needleTip_.x, needleTip_.y, needleBase_.x, needleBase_.y, NeedlePen, DialBlack, {}},
-              picture_.rect());
+              QRect(QPoint(0, 0), contentsRect().size()), ratio_);
 }
 
 // The face comes back from its copy, so marks and numbers the needle crossed stay whole.
@@ -98,7 +108,7 @@ void DialView::eraseNeedle()
     QPainter painter(&picture_);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     for (const QRect& under : needleUnder_)
-        painter.drawImage(under, face_, under);
+        copyPictureArea(painter, QPoint(0, 0), face_, under);
 }
 
 QRegion DialView::needleRegion() const
@@ -107,10 +117,11 @@ QRegion DialView::needleRegion() const
     // the lower edge. A slanted needle's bounding box is mostly face; bands of a few
     // rows each hold only the pixels near the line.
     const DialPoint tip = needleTip_, base = needleBase_;
+    const QRect all(QPoint(0, 0), contentsRect().size());
     if (base.y <= tip.y)
-        return QRegion(picture_.rect());
+        return QRegion(all);
     const int margin = NeedlePen + 1;
-    const int bottom = std::min(base.y, picture_.height());
+    const int bottom = std::min(base.y, all.height());
     const auto xAt = [&](int y) {
         y = std::clamp(y, tip.y, bottom);
         return tip.x + static_cast<int>(std::lround(static_cast<double>(base.x - tip.x) * (y - tip.y)
@@ -123,7 +134,7 @@ QRegion DialView::needleRegion() const
         const int end = std::min(top + kBand, bottom + margin);
         const int x0 = xAt(top - margin), x1 = xAt(end + margin);
         const QRect band = QRect(QPoint(std::min(x0, x1) - margin, top), QPoint(std::max(x0, x1) + margin, end - 1))
-                           & picture_.rect();
+                           & all;
         if (!band.isEmpty())
             bands.push_back(band);
     }
@@ -134,10 +145,17 @@ QRegion DialView::needleRegion() const
 
 QRegion DialView::refresh()
 {
+    const QRegion dirty = redraw();
+    update(dirty);
+    return dirty;
+}
+
+QRegion DialView::redraw()
+{
     const DialModel& dial = core_.shared().dial;
-    if (picture_.size() != contentsRect().size()) {
-        // KD1 fills the client area; a new picture needs the face again.
-        picture_ = QImage(contentsRect().size(), QImage::Format_RGB32);
+    if (!pictureFits(picture_, contentsRect().size(), ratio_)) {
+        // KD1 fills the client area at the screen's ratio; a new picture needs the face again.
+        picture_ = deviceImage(contentsRect().size(), ratio_, QImage::Format_RGB32);
         picture_.fill(Qt::white);
         face_ = picture_.copy();
         drawnFace_.reset();
@@ -150,11 +168,11 @@ QRegion DialView::refresh()
             QPainter painter(&face_);
             painter.setFont(font());
             for (const DialItem& item : dial.face())
-                paintItem(painter, item, face_.rect());
+                paintItem(painter, item, QRect(QPoint(0, 0), contentsRect().size()), ratio_);
         }
         drawnFace_ = dial.faceParams();
         picture_ = face_.copy();
-        dirty = picture_.rect();
+        dirty = QRect(QPoint(0, 0), contentsRect().size());
         needleDrawn_ = false; // the face covers the needle until it is drawn again
     } else if (needleDrawn_) {
         if (needleShown && needleTip_ == dial.NeedleTip && needleBase_ == dial.NeedleBase)
@@ -176,7 +194,6 @@ QRegion DialView::refresh()
         needleDrawn_ = true;
     }
     dirty.translate(contentsRect().topLeft());
-    update(dirty);
     return dirty;
 }
 
@@ -186,9 +203,15 @@ void DialView::paintEvent(QPaintEvent* event)
         // Only what was asked for: a needle move repaints two thin bands of rectangles,
         // each small enough to be copied at once.
         QPainter painter(this);
+        const qreal ratio = surfaceRatio(painter);
+        if (ratio != ratio_) {
+            // Shown at another ratio than drawn for: face and needle anew at this one.
+            ratio_ = ratio;
+            redraw();
+        }
         for (const QRect& asked : event->region()) {
             const QRect dirty = asked & contentsRect();
-            painter.drawImage(dirty, picture_, dirty.translated(-contentsRect().topLeft()));
+            copyPictureArea(painter, contentsRect().topLeft(), picture_, dirty.translated(-contentsRect().topLeft()));
         }
     }
     if (!contentsRect().contains(event->rect()))

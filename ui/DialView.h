@@ -31,7 +31,8 @@ public:
     // repaint, in the panel's pixels (empty when nothing changed).
     QRegion refresh();
 
-    // The picture KD1 as drawn, in the panel's client area.
+    // The picture KD1 as drawn, in the panel's client area, at the device pixel
+    // ratio of the screen it was last shown on.
     const QImage& picture() const { return picture_; }
 
 protected:
@@ -40,12 +41,15 @@ protected:
 
 private:
     void KDResize();
+    // refresh() without asking the screen to repaint.
+    QRegion redraw();
     void drawNeedle();
     void eraseNeedle();
     // The part of the picture that the needle drawn last covers.
     QRegion needleRegion() const;
 
     FcommCore& core_;
+    qreal ratio_;  // device pixels per logical one of picture_ and face_
     QImage picture_;
     QImage face_; // the face alone: what lies under the needle
     QLabel* KdFd_;

@@ -302,16 +302,18 @@ void drawGlyphText(QPainter& painter, GlyphFont font, QPointF topLeft, qreal pix
     painter.fillPath(path, painter.pen().color());
 }
 
-GlyphPicture glyphPicture(const QPainterPath& outline, const QColor& colour)
+GlyphPicture glyphPicture(const QPainterPath& outline, const QColor& colour, qreal ratio)
 {
-    // A pixel around the outline for the smoothed edges.
-    const QRect bounds = outline.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+    // A device pixel around the outline for the smoothed edges.
+    const QRectF deviceBounds = QTransform::fromScale(ratio, ratio).mapRect(outline.boundingRect());
+    const QRect bounds = deviceBounds.toAlignedRect().adjusted(-1, -1, 1, 1);
     GlyphPicture made{QImage(bounds.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied),
-                      bounds.topLeft()};
+                      QPointF(bounds.topLeft()) / ratio};
+    made.image.setDevicePixelRatio(ratio);
     made.image.fill(Qt::transparent);
     QPainter painter(&made.image);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.translate(-bounds.topLeft());
+    painter.translate(-made.at);
     painter.fillPath(outline, colour);
     return made;
 }

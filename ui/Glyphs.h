@@ -18,6 +18,9 @@ namespace valdrin {
 
 enum class GlyphFont { KelvoA3, KelvoA2 };
 
+// KELVO-A2's baseline below the top of its cell, in units of the text height.
+inline constexpr qreal kGlyphBaseline = 0.8;
+
 // Outline of one character for a text one unit high (origin at the top left of its
 // cell, y downwards); an empty path for a character the font does not draw.
 const QPainterPath& glyphPath(GlyphFont font, char c, bool bold = false);
@@ -34,12 +37,14 @@ void drawGlyphText(QPainter& painter, GlyphFont font, QPointF topLeft, qreal pix
                    bool bold = false);
 
 // An outline filled once, smoothed, in one colour on transparency: the views keep
-// it and copy it instead of filling the outline at every paint. Drawn at `at`, in
-// the outline's own coordinates.
+// it and copy it instead of filling the outline at every paint. Made for a surface
+// of `ratio` device pixels to a logical one (the image carries the ratio); drawn
+// at `at`, in the outline's own logical coordinates, which is a whole device pixel,
+// so the picture's pixels meet the surface's one to one.
 struct GlyphPicture {
     QImage image;
-    QPoint at;
+    QPointF at;
 };
-GlyphPicture glyphPicture(const QPainterPath& outline, const QColor& colour);
+GlyphPicture glyphPicture(const QPainterPath& outline, const QColor& colour, qreal ratio = 1);
 
 } // namespace valdrin

@@ -1,5 +1,7 @@
 #include "ui/GridScrollBar.h"
 
+#include "ui/DevicePicture.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyle>
@@ -49,26 +51,27 @@ void GridScrollBar::paintEvent(QPaintEvent* event)
         QScrollBar::paintEvent(event);
         return;
     }
+    QPainter painter(this);
+    const qreal ratio = surfaceRatio(painter);
     const Shown now = shownNow();
-    if (!(now == painted_)) {
-        picture_ = QPixmap(size());
+    if (!(now == painted_) || !pictureFits(picture_, size(), ratio)) {
+        picture_ = devicePixmap(size(), ratio);
         picture_.fill(palette().color(backgroundRole()));
-        QPainter painter(&picture_);
+        QPainter drawing(&picture_);
         QStyleOptionSlider option;
         initStyleOption(&option);
         option.subControls = QStyle::SC_All;
         option.activeSubControls = QStyle::SC_None;
-        style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
+        style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &drawing, this);
         painted_ = now;
     }
     // In bands of a few dozen rows: a taller copy goes to helper threads and costs
     // more in waking them than the copy itself.
     constexpr int kBand = 64;
-    QPainter painter(this);
     for (const QRect& asked : event->region())
         for (int top = asked.top(); top <= asked.bottom(); top += kBand) {
             const QRect band(asked.left(), top, asked.width(), std::min(kBand, asked.bottom() + 1 - top));
-            painter.drawPixmap(band, picture_, band);
+            copyPictureArea(painter, QPoint(0, 0), picture_, band);
         }
 }
 

@@ -1,5 +1,6 @@
 #include "ui/LcdPanel.h"
 
+#include "ui/DevicePicture.h"
 #include "ui/Faces.h"
 #include "ui/Glyphs.h"
 #include "ui/SystemText.h"
@@ -147,6 +148,7 @@ LcdPanel::LcdPanel(QWidget* parent)
     setFixedSize(kWidth, kHeight);
     setFrameStyle(QFrame::NoFrame);  // the bevel is drawn with the panel
     setAttribute(Qt::WA_OpaquePaintEvent);
+    ratio_ = devicePixelRatio();  // of the screen it will most likely show on
     for (std::size_t i = 0; i < kLcdCount; ++i) {
         const Lcd e = static_cast<Lcd>(i);
         const Element& el = kElements[i];
@@ -189,12 +191,26 @@ const LcdPanel::Glyph& LcdPanel::glyph(Lcd element, const std::string& caption)
     auto found = glyphCache_.find(key);
     if (found != glyphCache_.end())
         return found->second;
-    return glyphCache_.emplace(key, glyphPicture(glyphOutline(element, caption), Qt::black)).first->second;
+    return glyphCache_.emplace(key, glyphPicture(glyphOutline(element, caption), Qt::black, ratio_)).first->second;
+}
+
+void LcdPanel::followRatio(qreal ratio)
+{
+    if (ratio == ratio_)
+        return;
+    ratio_ = ratio;
+    glyphCache_.clear();
+    for (std::size_t i = 0; i < kLcdCount; ++i) {
+        const ElementFace face = kElements[i].face;
+        if (face == ElementFace::Digits || face == ElementFace::Symbols)
+            glyphs_[i] = glyph(static_cast<Lcd>(i), captionOf(static_cast<Lcd>(i), state_));
+    }
 }
 
 void LcdPanel::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
+    followRatio(surfaceRatio(painter));
     painter.fillRect(event->rect(), kBackground);
     // The lowered bevel: shadow along the top and left, light along the bottom and
     // right; one-pixel strips, which the clip cuts to the changed rectangle cheaply.
@@ -219,7 +235,7 @@ void LcdPanel::paintEvent(QPaintEvent* event)
                          qtText(el.caption), fonts_[i]);
             break;
         default:
-            painter.drawImage(glyphs_[i].at, glyphs_[i].image);
+            painter.drawImage(onDevicePixel(painter, glyphs_[i].at), glyphs_[i].image);
             break;
         }
     }

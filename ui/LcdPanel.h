@@ -37,15 +37,21 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // A glyph label drawn once in black, placed in panel coordinates.
+    // A glyph label drawn once in black at the panel's device pixel ratio, placed
+    // in panel coordinates.
     using Glyph = GlyphPicture;
     const Glyph& glyph(Lcd element, const std::string& caption);
+    // Draws the glyph labels anew when the panel is painted at another ratio than
+    // they were drawn for (the window moved to another screen, or a picture of
+    // the panel is made at another ratio).
+    void followRatio(qreal ratio);
 
     LcdState state_;
     // Per element, prepared when its caption changes so that painting only copies:
     // a digit shows a handful of captions, each outlined and smoothed once.
     std::array<Glyph, kLcdCount> glyphs_;  // glyph labels
     std::map<std::pair<std::size_t, std::string>, Glyph> glyphCache_;
+    qreal ratio_ = 1;  // of every glyph picture held
     std::array<QFont, kLcdCount> fonts_;            // Arial labels
     CellText labels_;  // their glyphs, looked up once
     std::array<QRect, kLcdCount> rects_;

@@ -11,6 +11,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <optional>
+#include <string_view>
+
 namespace valdrin {
 
 namespace {
@@ -20,6 +23,27 @@ QFont arial(double sizePt)
     QFont font = faceFont(Face::Arial);
     font.setPointSizeF(sizePt);
     return font;
+}
+
+// What a glyph-face text reads as: letters, digits and marks as themselves, the
+// unit signs as the characters they stand for. Nothing for a text holding one of
+// the meter's other signs (HOLD, record, battery, diode, continuity), which no
+// character says.
+std::optional<QString> readableText(std::string_view glyphs)
+{
+    QString text;
+    for (const char c : glyphs) {
+        switch (c) {
+        case '+': text += QChar(0x00B5); break;  // micro
+        case '*': text += QChar(0x03A9); break;  // ohm
+        case '#': text += QStringLiteral("\u00B0C"); break;
+        case '?': text += QStringLiteral("\u00B0F"); break;
+        case '%': text += QLatin1Char('%'); break;
+        case '"': case '!': case '$': case ')': case '&': case '(': return std::nullopt;
+        default: text += QLatin1Char(c); break;
+        }
+    }
+    return text;
 }
 
 } // namespace
@@ -61,6 +85,30 @@ void QtReportPainter::drawText(const ReportText& text)
     if (text.widthMm && text.align == ReportAlign::Center)
         x += (toDevice(*text.widthMm) - glyphTextWidth(GlyphFont::KelvoA2, height, text.text)) / 2;
     drawGlyphText(painter_, GlyphFont::KelvoA2, QPointF(x, topLeft.y()), height, text.text);
+    drawHiddenText(text, QPointF(x, topLeft.y()), height);
+}
+
+// Glyph outlines are shapes to a PDF reader: it finds no text in them. The same
+// text goes under them as real text in a fully transparent pen, which a reader
+// searches and copies and nothing shows: Arial as high as the glyph face, with its
+// baseline on the face's and stretched to the outlines' width.
+void QtReportPainter::drawHiddenText(const ReportText& text, QPointF topLeft, qreal height)
+{
+    const std::optional<QString> readable = readableText(text.text);
+    if (!readable || readable->trimmed().isEmpty())
+        return;
+    const QFont font = arial(text.sizePt);
+    const QFontMetricsF metrics(font, &device_);
+    const qreal natural = metrics.horizontalAdvance(*readable);
+    if (natural <= 0)
+        return;
+    painter_.save();
+    painter_.setFont(font);
+    painter_.setPen(QColor(0, 0, 0, 0));
+    painter_.translate(topLeft.x(), topLeft.y() + kGlyphBaseline * height);
+    painter_.scale(glyphTextWidth(GlyphFont::KelvoA2, height, text.text) / natural, 1);
+    painter_.drawText(QPointF(0, 0), *readable);
+    painter_.restore();
 }
 
 void QtReportPainter::endPage() {}

@@ -1,9 +1,12 @@
 // The printed report drawn with QPainter: on the preview's printer or into a PDF file.
-// Arial texts are real text (Liberation Sans); KELVO-A2 texts are glyph outlines.
+// Arial texts are real text (Liberation Sans); KELVO-A2 texts are glyph outlines with
+// the same text as invisible real text under them, so that the title, the column
+// titles and the units can be searched and copied.
 #pragma once
 
 #include "record/ReportLayout.h"
 
+#include <QPointF>
 #include <QString>
 #include <vector>
 
@@ -23,6 +26,7 @@ public:
 
 private:
     qreal toDevice(double mm) const;
+    void drawHiddenText(const ReportText& text, QPointF topLeft, qreal height);
 
     QPainter& painter_;
     QPagedPaintDevice& device_;

@@ -1,5 +1,6 @@
 #include "ui/UnitColumnDelegate.h"
 
+#include "ui/DevicePicture.h"
 #include "ui/Glyphs.h"
 #include "ui/ReadingGridModel.h"
 
@@ -28,17 +29,17 @@ UnitColumnDelegate::UnitColumnDelegate(int unitColumn, QObject* parent)
 {
 }
 
-const UnitColumnDelegate::Picture& UnitColumnDelegate::picture(const std::string& text, QRgb colour,
-                                                               qreal phase) const
+const UnitColumnDelegate::Picture& UnitColumnDelegate::picture(const std::string& text, QRgb colour, qreal ratio,
+                                                               QPointF phase) const
 {
     for (const Picture& kept : pictures_)
-        if (kept.colour == colour && kept.phase == phase && kept.text == text)
+        if (kept.colour == colour && kept.ratio == ratio && kept.phase == phase && kept.text == text)
             return kept;
     if (pictures_.size() >= kKeptPictures)
         pictures_.clear();
-    pictures_.push_back({text, colour, phase,
-                         glyphPicture(glyphTextPath(GlyphFont::KelvoA2, kGlyphHeight, text).translated(phase, 0),
-                                      QColor::fromRgba(colour))});
+    pictures_.push_back({text, colour, ratio, phase,
+                         glyphPicture(glyphTextPath(GlyphFont::KelvoA2, kGlyphHeight, text).translated(phase),
+                                      QColor::fromRgba(colour), ratio)});
     return pictures_.back();
 }
 
@@ -67,15 +68,23 @@ void UnitColumnDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     else if (alignment & Qt::AlignHCenter)
         left = area.left() + (area.width() - width) / 2;
     const int top = static_cast<int>(area.top() + std::round((area.height() - kGlyphHeight) / 2));
-    const qreal whole = std::floor(left);
+    // The text's top left falls within a device pixel of the surface; the picture is
+    // placed from that pixel's corner, the text within it by the phase.
+    const qreal ratio = surfaceRatio(*painter);
+    const QTransform& toDevice = painter->deviceTransform();
+    const QPointF device = toDevice.map(QPointF(left, top));
+    const QPointF corner(std::floor(device.x()), std::floor(device.y()));
 
     const QColor colour = option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
-    const Picture& shownPicture = picture(text, colour.rgba(), left - whole);
-    // Cut to the cell, as a text too wide for it is.
-    const QPoint at = QPoint(static_cast<int>(whole), top) + shownPicture.drawn.at;
-    const QRect visible = QRect(at, shownPicture.drawn.image.size()) & option.rect;
+    const Picture& shownPicture = picture(text, colour.rgba(), ratio, (device - corner) / ratio);
+    const GlyphPicture& drawn = shownPicture.drawn;
+    // Cut to the cell, as a text too wide for it is: in device pixels, to the whole
+    // ones the cell covers.
+    const QPoint atDevice = (corner + drawn.at * ratio).toPoint();
+    const QRect cell = deviceArea(toDevice.mapRect(QRectF(option.rect)), 1);
+    const QRect visible = QRect(atDevice, drawn.image.size()) & cell;
     if (!visible.isEmpty())
-        painter->drawImage(visible.topLeft(), shownPicture.drawn.image, visible.translated(-at));
+        painter->drawImage(toDevice.inverted().mapRect(QRectF(visible)), drawn.image, QRectF(visible.translated(-atDevice)));
 }
 
 QSize UnitColumnDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const

@@ -21,16 +21,17 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
-    // A unit drawn once in one colour, placed from the whole pixel left of the text's
-    // top left. The text's place within that pixel (phase) changes the smoothing, so
-    // it is part of the key.
+    // A unit drawn once in one colour at one device pixel ratio, placed from the
+    // corner of the device pixel that holds the text's top left. The text's place
+    // within that pixel (phase) changes the smoothing, so it is part of the key.
     struct Picture {
         std::string text;
         QRgb colour;
-        qreal phase;
+        qreal ratio;
+        QPointF phase;
         GlyphPicture drawn;
     };
-    const Picture& picture(const std::string& text, QRgb colour, qreal phase) const;
+    const Picture& picture(const std::string& text, QRgb colour, qreal ratio, QPointF phase) const;
 
     int unitColumn_;
     // The column shows a handful of units, each in the text and the highlight colour.

@@ -1,5 +1,7 @@
 #include "ui/WindowIcons.h"
 
+#include "ui/DevicePicture.h"
+
 #include <QPainter>
 #include <QPixmap>
 
@@ -8,14 +10,10 @@
 namespace valdrin {
 
 namespace {
-// Glyphs are drawn on a 16 x 16 grid and scaled to the pixmap.
-QPixmap drawnGlyph(ToolGlyph glyph, int size)
+// Glyphs are drawn on a 16 x 16 grid.
+void drawGlyph(QPainter& p, ToolGlyph glyph)
 {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.scale(size / 16.0, size / 16.0);
     p.setPen(QPen(Qt::black, 1));
     switch (glyph) {
     case ToolGlyph::BlankPage:
@@ -47,7 +45,6 @@ QPixmap drawnGlyph(ToolGlyph glyph, int size)
         p.fillRect(12, 8, 2, 1, Qt::green);
         break;
     }
-    return pixmap;
 }
 
 const char* themeName(ToolGlyph glyph)
@@ -71,6 +68,9 @@ struct BarChartLayout {
 constexpr BarChartLayout kBarCharts[] = {
     {32, 8, 3, 7, 5, {14, 24, 18, 28}},
     {16, 4, 1, 4, 2, {7, 12, 9, 14}},
+    // For screens of ratio 1.5 and 2, where the title bar asks for 24 or 32 logical pixels.
+    {48, 12, 4, 10, 7, {21, 36, 27, 42}},
+    {64, 16, 6, 14, 10, {28, 48, 36, 56}},
 };
 
 QPixmap barChart(const BarChartLayout& l)
@@ -96,9 +96,7 @@ QPixmap barChart(const BarChartLayout& l)
 
 QIcon toolIcon(ToolGlyph glyph)
 {
-    QIcon drawn;
-    drawn.addPixmap(drawnGlyph(glyph, 16));
-    return QIcon::fromTheme(QString::fromLatin1(themeName(glyph)), drawn);
+    return QIcon::fromTheme(QString::fromLatin1(themeName(glyph)), drawnIcon([glyph](QPainter& p) { drawGlyph(p, glyph); }));
 }
 
 QIcon barChartIcon()

@@ -1,5 +1,5 @@
-// The report written to a PDF file: its pages, the texts on each page and where the
-// real-text ones stand, read back with poppler's pdftotext.
+// The report written to a PDF file: its pages, the texts on each page and where
+// they stand, read back with poppler's pdftotext.
 #include "ui/ReportPdf.h"
 #include "tests/support/CommandOutput.h"
 
@@ -95,6 +95,33 @@ TEST_F(ReportPdfTest, RealTextStandsWhereTheLayoutPutsIt)
     const auto secondTime = xMinOf("14:00:02");
     EXPECT_NEAR(secondTime.first, 43.87 * pt, 1.0);
     EXPECT_NEAR(secondTime.second, (10 + 13.23 + 13.23 + 2.12 + 6.61) * pt, 2.0);
+}
+
+// The title, the column titles, the footer and the units are drawn in the glyph face
+// as outlines; the same texts lie under them as real text, so a reader finds them,
+// each where its outline stands.
+TEST_F(ReportPdfTest, GlyphTextsAreFoundAsTextWhereTheyAreDrawn)
+{
+    ASSERT_TRUE(writeReportPdf(layoutReport(hundredRows(), "%H:%M:%S"), QString::fromStdString(pdf)));
+    for (int page = 1; page <= 3; ++page) {
+        const std::string text = pageText(page);
+        for (const char* shown : {"The Data Print Title", "The Data Print Foot", "mΩ"})
+            EXPECT_NE(text.find(shown), std::string::npos) << "page " << page << ": " << shown;
+    }
+    const std::string boxes = pageText(1, "-bbox");
+    const double pt = 72.0 / 25.4;
+    struct Title {
+        const char* word;
+        double xMm;
+    };
+    for (const Title& title : {Title{"No", 8.47}, Title{"Time", 33.87}, Title{"Value", 99.48}, Title{"Unit", 132.29},
+                               Title{"AUTO", 162.98}}) {
+        const std::regex box("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>" + std::string(title.word) + "</word>");
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(boxes, m, box)) << title.word;
+        EXPECT_NEAR(std::stod(m[1]), (10 + title.xMm) * pt, 1.0) << title.word;
+        EXPECT_NEAR(std::stod(m[2]), (10 + 13.23 + 4.23) * pt, 2.0) << title.word;
+    }
 }
 
 TEST_F(ReportPdfTest, AnEmptyTableWritesNoReport)

@@ -85,8 +85,8 @@ TEST(WindowStart, CaptionClientAreaAndIndicators)
     EXPECT_EQ(f.find("BtCOM3")->toolTip().toStdString(), "/nonexistent/meter3");
 }
 
-// The icon at 16 and at 32 pixels holds only colours of the 16-colour palette: each
-// size drawn for itself, not the large one scaled down.
+// The icon at 16 and at 32 pixels (and 48 and 64 for scaled screens) holds only
+// colours of the 16-colour palette: each size drawn for itself, not another scaled.
 TEST(WindowStart, TheIconKeepsToTheSixteenColourPalette)
 {
     const QSet<QRgb> palette = {qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
@@ -94,7 +94,7 @@ TEST(WindowStart, TheIconKeepsToTheSixteenColourPalette)
                                 qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
                                 qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
     const QIcon icon = barChartIcon();
-    for (int size : {16, 32}) {
+    for (int size : {16, 32, 48, 64}) {
         SCOPED_TRACE(size);
         EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size)));
         const QImage image = icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_RGB32);
