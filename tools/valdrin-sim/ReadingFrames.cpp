@@ -301,6 +301,16 @@ std::string brevastNibbles(const std::string& reading)
     return std::string(1, form.range) + digits + function + hexNibble(status8) + '0' + hexNibble(status10);
 }
 
+bool isReading(const std::string& text)
+{
+    try {
+        parse(text);
+        return true;
+    } catch (const ReadingError&) {
+        return false;
+    }
+}
+
 Bytes readingFrame(Family family, const std::string& reading)
 {
     switch (family) {

@@ -28,6 +28,10 @@ std::string teskarNibbles(const std::string& reading);
 // Brevast: range, digits 1-4, function, status, frequency pair, status (9 nibbles).
 std::string brevastNibbles(const std::string& reading);
 
+// Whether the text has the form of a reading above, whether or not a family can
+// show it: the command line takes "-OL V DC AUTO" as a reading, not an option.
+bool isReading(const std::string& text);
+
 // The frame's bytes on the wire. Throws ReadingError for a reading the family
 // cannot show.
 Bytes readingFrame(Family family, const std::string& reading);

@@ -1,18 +1,25 @@
 // valdrin-sim: a meter on a wire. Writes frames of one family at the meter's pace
 // to a pseudo-terminal it creates, to a serial device or to a file, or writes USB
-// report lines for valdrin-log --usb; or plays back a capture of valdrin-log.
+// report lines for valdrin-log --usb; or plugs in a virtual USB cable (--uhid); or
+// plays back a capture of valdrin-log.
 #include "tools/valdrin-sim/DemoSequence.h"
 #include "tools/valdrin-sim/ReadingFrames.h"
 #include "tools/valdrin-sim/Replay.h"
 #include "tools/valdrin-sim/SimOutput.h"
+#ifdef VALDRIN_HAVE_UHID
+#include "tools/valdrin-sim/UhidCable.h"
+#endif
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -35,13 +42,29 @@ const char kUsage[] =
     "  --hold               with --pty: keep it open after the last frame until interrupted\n"
     "  --replay FILE        play back a capture of valdrin-log --capture instead of readings:\n"
     "                       the port's bytes a frame a tick (up to each line feed, or 14 bytes),\n"
-    "                       with --usb its report lines one a tick\n"
+    "                       with --usb or --uhid its report lines one a tick\n"
+    "  --uhid               plug in a virtual USB cable \"USB to Serial\" through the kernel's uhid\n"
+    "                       (/dev/uhid, Linux): the window's \"USB Connect\" or valdrin-log --hid\n"
+    "                       reads it. Like the real cable it sends nothing until it has been given\n"
+    "                       its line settings (the configuration report the link sends first);\n"
+    "                       then the frames of --usb as input reports, at the meter's pace.\n"
+    "                       Standard error tells \"valdrin-sim: cable plugged in\", \"... cable\n"
+    "                       unplugged\" and each feature report received, e.g. \"valdrin-sim:\n"
+    "                       feature report: 00 60 09 00 00 03 00 00 00 00\" (report number first)\n"
+    "  --uhid-node PATH     the uhid node to use (default /dev/uhid)\n"
+    "  --unplug-after N     with --uhid: unplug the cable after N frames\n"
+    "  --replug-after MS    with --unplug-after: plug it in again after MS milliseconds and go on\n"
+    "                       (it waits for its configuration again); without it the simulator ends\n"
+    "  --idle               with --uhid: send only idle reports (no meter bytes), one a tick, until\n"
+    "                       interrupted, as a cable whose meter is silent: the link lets go after\n"
+    "                       1900 of them (e.g. --rate 500: about 4 seconds)\n"
     "  --help               print this text and exit\n"
-    "READING: VALUE UNIT [DC|AC|AC+DC] [AUTO|MANU] as one argument, e.g. \"1.2345 V DC AUTO\";\n"
-    "without readings the demonstration sequence is played.\n"
+    "  --                   the arguments after it are readings\n"
+    "READING: VALUE UNIT [DC|AC|AC+DC] [AUTO|MANU] as one argument, e.g. \"1.2345 V DC AUTO\"\n"
+    "or \"-OL V DC AUTO\"; without readings the demonstration sequence is played.\n"
     "Exit status: 0 when the frames were written or the receiver went away (or on\n"
     "SIGINT/SIGTERM); 2 on bad arguments, a bad reading, a capture that cannot be read or an\n"
-    "output that cannot be opened.\n";
+    "output that cannot be opened, or a uhid node that is missing or may not be written.\n";
 
 volatile std::sig_atomic_t stopRequested = 0;
 extern "C" void onSignal(int)
@@ -61,6 +84,10 @@ struct Options {
     bool wait = false;
     bool hold = false;
     std::string replay;  // the capture to play back instead of readings
+    bool uhid = false;   // a virtual USB cable instead of an output
+    std::string uhidNode = "/dev/uhid";
+    bool idle = false;
+    std::optional<long> unplugAfter, replugAfterMs;
     std::vector<std::string> readings;
 };
 
@@ -129,6 +156,39 @@ bool storeRepeat(Options& o, const std::string& v, std::string& error)
     return true;
 }
 
+bool storeUhidNode(Options& o, const std::string& v, std::string&)
+{
+    o.uhidNode = v;
+    return true;
+}
+
+// A whole number of at least minimum, or nothing.
+std::optional<long> wholeNumber(const std::string& v, long minimum)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long n = std::strtol(v.c_str(), &end, 10);
+    if (v.empty() || *end != '\0' || errno != 0 || n < minimum)
+        return std::nullopt;
+    return n;
+}
+
+bool storeUnplugAfter(Options& o, const std::string& v, std::string& error)
+{
+    o.unplugAfter = wholeNumber(v, 1);
+    if (!o.unplugAfter)
+        error = "--unplug-after needs a positive number of frames";
+    return o.unplugAfter.has_value();
+}
+
+bool storeReplugAfter(Options& o, const std::string& v, std::string& error)
+{
+    o.replugAfterMs = wholeNumber(v, 0);
+    if (!o.replugAfterMs)
+        error = "--replug-after needs milliseconds (0 or more)";
+    return o.replugAfterMs.has_value();
+}
+
 // An option of the command line: one that takes a value stores it, one without acts at once.
 struct OptionRule {
     std::string_view name;
@@ -149,6 +209,11 @@ constexpr OptionRule kOptions[] = {
     {"--wait", nullptr, [](Options& o) { o.wait = true; }},
     {"--hold", nullptr, [](Options& o) { o.hold = true; }},
     {"--replay", storeReplay, nullptr},
+    {"--uhid", nullptr, [](Options& o) { o.uhid = true; }},
+    {"--uhid-node", storeUhidNode, nullptr},
+    {"--unplug-after", storeUnplugAfter, nullptr},
+    {"--replug-after", storeReplugAfter, nullptr},
+    {"--idle", nullptr, [](Options& o) { o.idle = true; }},
     {"--help", nullptr, [](Options&) { printUsageAndExit(); }},
     {"-h", nullptr, [](Options&) { printUsageAndExit(); }},
 };
@@ -162,9 +227,32 @@ const OptionRule* findOption(std::string_view name)
 }
 
 // A reading may start with a minus: a negative value, or the overload display -OL.
+// What has a reading's form, or begins like a negative value, is a reading (a bad
+// one is told as such); any other word with a leading minus is an unknown option.
 bool looksLikeOption(const std::string& a)
 {
-    return !a.empty() && a[0] == '-' && a.size() > 1 && !(a[1] >= '0' && a[1] <= '9') && a != "-OL";
+    if (a.size() < 2 || a[0] != '-' || isReading(a))
+        return false;
+    return !(a[1] >= '0' && a[1] <= '9') && a.rfind("-OL", 0) != 0;
+}
+
+// The cable's options: --uhid is an output of its own, and the drills need it.
+bool uhidConsistent(const Options& o, std::string& error)
+{
+    if (!o.uhid) {
+        if (o.idle || o.unplugAfter || o.replugAfterMs)
+            error = "--idle, --unplug-after and --replug-after drill the virtual cable of --uhid";
+        return error.empty();
+    }
+    if (o.usb)
+        error = "--usb writes report lines, --uhid plugs in a cable: choose one";
+    else if (o.target != Options::Target::File || o.path != "-")
+        error = "--uhid is an output of its own: no --pty, --device or --output with it";
+    else if (o.fast)
+        error = "--uhid sends at the meter's pace; --fast is for files and lines";
+    else if (o.replugAfterMs && !o.unplugAfter)
+        error = "--replug-after needs --unplug-after";
+    return error.empty();
 }
 
 // The options that cannot go together.
@@ -178,18 +266,23 @@ bool consistent(const Options& o, std::string& error)
         error = "--replay plays a capture, not readings";
         return false;
     }
-    if (o.usb && o.family == Family::Brevast && o.replay.empty()) {
+    if ((o.usb || o.uhid) && o.family == Family::Brevast && o.replay.empty()) {
         error = "the USB cable carries Zentor and Teskar frames only";
         return false;
     }
-    return true;
+    return uhidConsistent(o, error);
 }
 
 bool parseOptions(int argc, char** argv, Options& o, std::string& error)
 {
+    bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (const OptionRule* rule = findOption(a); rule && rule->act) {
+        if (optionsEnded) {
+            o.readings.push_back(a);
+        } else if (a == "--") {
+            optionsEnded = true;
+        } else if (const OptionRule* rule = findOption(a); rule && rule->act) {
             rule->act(o);
         } else if (rule) {
             if (i + 1 >= argc) {
@@ -246,7 +339,7 @@ bool loadReplay(const Options& o, std::vector<std::vector<uint8_t>>& frames, std
         error = "Could not read " + o.replay + ": " + error;
         return false;
     }
-    if (!o.usb) {
+    if (!o.usb && !o.uhid) {
         frames = serialChunks(capture);
         return true;
     }
@@ -322,6 +415,29 @@ void closePty(const Options& o)
     }
 }
 
+#ifdef VALDRIN_HAVE_UHID
+// The virtual cable until its plan is done or a stop signal; frames are the meter's
+// frames, or with replay the capture's reports.
+int runCable(const Options& o, const std::vector<std::vector<uint8_t>>& frames, bool replay)
+{
+    CablePlan plan;
+    plan.ticks = replay ? cableTicksOfReports(frames) : cableTicks(frames);
+    plan.repeat = o.repeat;
+    plan.loop = o.loop;
+    plan.rate = o.rate;
+    plan.idle = o.idle;
+    plan.unplugAfter = o.unplugAfter;
+    plan.replugAfterMs = o.replugAfterMs;
+    std::string error;
+    const int fd = openUhidNode(o.uhidNode, error);
+    if (fd < 0)
+        return fail(error);
+    const int status = runUhidCable(fd, plan, [] { return stopRequested != 0; }, stderr);
+    ::close(fd);
+    return status;
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -337,6 +453,13 @@ int main(int argc, char** argv)
     if (!(replay ? loadReplay(o, frames, error) : buildFrames(o, frames, error)))
         return fail(error);
     catchStopSignals();
+    if (o.uhid) {
+#ifdef VALDRIN_HAVE_UHID
+        return runCable(o, frames, replay);
+#else
+        return fail("--uhid needs the kernel's uhid interface, which this build has not");
+#endif
+    }
 
     ByteSink sink;
     if (!openTarget(o, sink, error))
