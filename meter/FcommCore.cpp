@@ -191,7 +191,14 @@ void FcommCore::ConTimerTimer()
 // --- What the link tells the core.
 
 void FcommCore::usbReadingStarted() { state_.UsbIdleReports = 0; }
-void FcommCore::addHistoryLine(std::string line) { HistoryListBox.add(std::move(line)); }
+void FcommCore::addHistoryLine(std::string line) { addHistory(std::move(line), HistoryLine::Event); }
+
+void FcommCore::addHistory(std::string line, HistoryLine kind)
+{
+    if (historyObserver_)
+        historyObserver_->historyLineAdded(line, kind);
+    HistoryListBox.add(std::move(line));
+}
 void FcommCore::clearHistory() { HistoryListBox.clear(); }
 
 // --- The table as a whole.

@@ -41,6 +41,19 @@ public:
     virtual void frameDecoded(const class FcommCore& core, const FrameReport& report) = 0;
 };
 
+// What a line of the history list HistoryListBox tells: one input report that carried
+// meter bytes (many a second), or anything else (a device arriving or leaving, a read
+// error, the cable's configuration report).
+enum class HistoryLine : uint8_t { Report, Event };
+
+// Told of every line added to the history list, as it is added (the companion shows
+// them on standard error, where the window has its off-screen list).
+class HistoryObserver {
+public:
+    virtual ~HistoryObserver() = default;
+    virtual void historyLineAdded(const std::string& line, HistoryLine kind) = 0;
+};
+
 struct CoreOptions {
     std::string LocaleDecimal = ".";
     std::string LongTimeFormat = "%H:%M:%S";
@@ -85,6 +98,8 @@ public:
     void attachSerialAssembler(SerialAssembler assembler) { serialAssembler_ = assembler; }
     // Told of every decoder call (the companion's JSON lines); null for none.
     void setObserver(FrameObserver* observer) { observer_ = observer; }
+    // Told of every line added to the history list; null for none.
+    void setHistoryObserver(HistoryObserver* observer) { historyObserver_ = observer; }
     // The meter's link, which the watchdog asks to let go of an idle USB cable.
     void attachLink(CoreLink* link) { link_ = link; }
 
@@ -204,6 +219,7 @@ private:
     void moveDial(const DecodedDisplay& display);
     void addChartValue(const DecodedDisplay& display);
     void closeUsbFrame(bool zentor);
+    void addHistory(std::string line, HistoryLine kind);
     void RecordSITimeChange();
     void SetmaxExit();
     void SetMinExit();
@@ -229,6 +245,7 @@ private:
     std::string LongTimeFormat;
     SerialAssembler serialAssembler_ = SerialAssembler::None;
     FrameObserver* observer_ = nullptr;
+    HistoryObserver* historyObserver_ = nullptr;
     bool rowsLeaveTable_ = false;
     CoreLink* link_ = nullptr;
     uint64_t framesDecoded_ = 0;

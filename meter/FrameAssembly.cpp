@@ -167,7 +167,7 @@ void FcommCore::unpackUsb(uint8_t reportId, const uint8_t* data, uint16_t size, 
         state_.UsbIdleReports = 0;
         state_.UsbFrameReady = true;
         appendMeterBytes(state_.UsbFrameChars, data, size, count - '0');
-        HistoryListBox.add(reportLogLine(reportId, data, size));
+        addHistory(reportLogLine(reportId, data, size), HistoryLine::Report);
         return;
     }
 

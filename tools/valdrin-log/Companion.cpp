@@ -7,6 +7,7 @@
 
 #include "CaptureInput.h"
 #include "ConsoleEdges.h"
+#include "ConsoleHistory.h"
 #include "DeviceListOutput.h"
 #include "JsonFrameWriter.h"
 #include "LogOptions.h"
@@ -14,6 +15,7 @@
 #include "base/SystemClock.h"
 #include "record/TableFiles.h"
 
+#include "link/HidapiSystem.h"
 #include "link/LiveLink.h"
 
 namespace valdrin {
@@ -98,7 +100,8 @@ std::optional<LiveReconnect> reconnectHooks(const LogOptions& o, std::FILE* err,
 
 // A live device until interrupted; 0, or the exit status of a device that could
 // not be opened (its reason already told). The files sync and retry while it runs.
-int readLive(const LogOptions& o, FcommCore& core, std::FILE* err, RecordingFiles& files)
+int readLive(const LogOptions& o, FcommCore& core, std::FILE* err, RecordingFiles& files,
+             std::shared_ptr<HidSystem> hid)
 {
     const auto stop = [&files] {
         files.tick();
@@ -108,9 +111,17 @@ int readLive(const LogOptions& o, FcommCore& core, std::FILE* err, RecordingFile
     std::signal(SIGTERM, onInterrupt);
     std::ostringstream problems;
     const LiveTap tap = files.tap();
-    const int status = o.port ? runLivePort(*o.port, core, stop, problems, tap, reconnectHooks(o, err, files))
-                              : runLiveHid(*o.hid, core, o.family == "teskar", stop, problems, tap,
-                                           reconnectHooks(o, err, files));
+    int status = 0;
+    if (o.port) {
+        status = runLivePort(*o.port, core, stop, problems, tap, reconnectHooks(o, err, files));
+    } else {
+        ConsoleHistory history(err, o.verbose);
+        core.setHistoryObserver(&history);
+        status = runLiveHid(*o.hid, core, o.family == "teskar", stop, problems,
+                            hid ? std::move(hid) : std::make_shared<HidapiSystem>(), tap,
+                            reconnectHooks(o, err, files));
+        core.setHistoryObserver(nullptr);
+    }
     if (!problems.str().empty())
         std::fprintf(err, "valdrin-log: %s%s", problems.str().c_str(), problems.str().back() == '\n' ? "" : "\n");
     return status;
@@ -141,7 +152,7 @@ int readCapture(const LogOptions& o, FcommCore& core, std::FILE* err)
 }
 
 // The run once the options are read: load, read, save, and the closing count.
-int record(const LogOptions& o, std::FILE* out, std::FILE* err)
+int record(const LogOptions& o, std::FILE* out, std::FILE* err, std::shared_ptr<HidSystem> hid)
 {
     ConsoleMessages messages(err);
     SilentBeeper beeper;
@@ -170,7 +181,7 @@ int record(const LogOptions& o, std::FILE* out, std::FILE* err)
     }
     if (files.stream)
         core.setObserver(files.stream.get());
-    const int status = (o.port || o.hid) ? readLive(o, core, err, files) : readCapture(o, core, err);
+    const int status = (o.port || o.hid) ? readLive(o, core, err, files, std::move(hid)) : readCapture(o, core, err);
     files.finish();
     if (status)
         return status;
@@ -191,6 +202,12 @@ int record(const LogOptions& o, std::FILE* out, std::FILE* err)
 
 int runCompanion(const std::vector<std::string>& args, std::FILE* out, std::FILE* err)
 {
+    return runCompanion(args, out, err, nullptr);
+}
+
+int runCompanion(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
+                 std::shared_ptr<HidSystem> hid)
+{
     std::string problem;
     const auto options = parseLogOptions(args, problem);
     if (!options) {
@@ -210,7 +227,7 @@ int runCompanion(const std::vector<std::string>& args, std::FILE* out, std::FILE
         std::fputs((options->json ? deviceListJson(devices) : deviceListText(devices)).c_str(), out);
         return 0;
     }
-    return record(*options, out, err);
+    return record(*options, out, err, std::move(hid));
 }
 
 } // namespace valdrin

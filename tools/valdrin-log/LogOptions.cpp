@@ -47,7 +47,10 @@ const char* logUsage()
            "  --output FILE        save the table at the end (.xml: XML data packet, else text)\n"
            "  --port DEVICE        read a live serial device (2400 8N1) until interrupted\n"
            "  --reconnect          a --port or --hid device that goes away is opened again every second\n"
-           "  --hid PATH           read a live USB cable (/dev/hidraw*) until interrupted\n"
+           "  --hid PATH           read a live USB cable (/dev/hidraw*) until interrupted; the cable's log\n"
+           "                       (arrival, removal, read errors, configuration report) goes to standard\n"
+           "                       error as \"valdrin-log: hid: LINE\"\n"
+           "  --verbose            with --hid: also the log's line of every input report with meter bytes\n"
            "  --stream FILE        append each recorded row to FILE at once (.csv, .jsonl, - for stdout)\n"
            "  --capture FILE       append what --port or --hid reads to FILE, to replay as INPUT\n"
            "  --list               list COM1..COM4 and HID devices, why one cannot be opened (--json: one JSON document)\n"
@@ -170,6 +173,7 @@ constexpr OptionRule kOptions[] = {
     {"--port", storeText<&LogOptions::port>, nullptr},
     {"--hid", storeText<&LogOptions::hid>, nullptr},
     {"--reconnect", nullptr, &LogOptions::reconnect},
+    {"--verbose", nullptr, &LogOptions::verbose},
     {"--stream", storeStream, nullptr},
     {"--capture", storeText<&LogOptions::capture>, nullptr},
     {"--help", nullptr, &LogOptions::help},
@@ -197,6 +201,10 @@ bool consistent(const LogOptions& o, std::string& error)
     }
     if (o.reconnect && !o.port && !o.hid) {
         error = "--reconnect opens a --port or --hid device again; give one of them";
+        return false;
+    }
+    if (o.verbose && !o.hid) {
+        error = "--verbose tells the report lines of a --hid cable; give --hid";
         return false;
     }
     if (o.list && (o.input || o.port || o.hid || o.stream || o.capture)) {

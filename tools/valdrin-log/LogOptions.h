@@ -22,7 +22,8 @@ struct LogOptions {
     std::optional<std::string> stream;   // --stream: rows to a .csv or .jsonl file, "-" standard output
     std::optional<std::string> capture;  // --capture: the live traffic to a file
     std::optional<std::string> input;  // default: standard input
-    bool reconnect = false;  // --reconnect: a --port or --hid device that goes away is opened again
+    bool reconnect = false;
+    bool verbose = false;  // --verbose: with --hid also the report lines of the history list  // --reconnect: a --port or --hid device that goes away is opened again
     bool help = false;
     bool list = false;  // list the devices instead of reading
 };
