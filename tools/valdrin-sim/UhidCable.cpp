@@ -231,9 +231,12 @@ private:
         if (request.rtype == UHID_FEATURE_REPORT) {
             say("feature report: " + hexBytes(request.data, size));
             lastFeature_.assign(request.data, request.data + size);
+            // The meter goes on at its pace: its next frame reaches the cable a
+            // period after the settings, by which time the link's reader (started
+            // after it configures the cable) is there to take it.
             if (!configured_) {
                 configured_ = true;
-                due_ = Clock::now();
+                due_ = Clock::now() + period_;
             }
         } else if (request.rtype == UHID_OUTPUT_REPORT) {
             say("output report: " + hexBytes(request.data, size));
