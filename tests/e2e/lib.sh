@@ -3,11 +3,16 @@
 # places of its controls, and what a screenshot shows (LCD digits, link picture,
 # grid rows). Sourced by each drill after `set -euo pipefail`.
 # Places are in the window's client area, as the window lays out its controls; a
-# screenshot of the window also holds the menu bar above it ($menu pixels).
+# screenshot of the window also holds the menu bar above it ($menu pixels). A drill
+# that sets scale (a whole number) before it sources this runs the window with
+# QT_SCALE_FACTOR=$scale: click_at and read_digits take places as at 1 and multiply
+# them; the other readers of a screenshot know only scale 1.
 
 # The window must reach the X server that xvfb-run started, whatever platform the
 # caller chose for its widget tests (many set QT_QPA_PLATFORM=offscreen).
 export QT_QPA_PLATFORM=xcb
+scale=${scale:-1}
+if [ "$scale" != 1 ]; then export QT_SCALE_FACTOR=$scale; else unset QT_SCALE_FACTOR; fi
 
 e2e_pids=()
 e2e_cleanup() { for p in "${e2e_pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
@@ -116,12 +121,12 @@ start_window() {
   [ -n "$window" ] || fail "no window"
   local height
   height=$(xwininfo -id "$window" | awk '/Height:/ {print $2}')
-  menu=$((height - 485))   # the client area is 711 x 485 under the menu bar
+  menu=$((height - 485 * scale))   # the client area is 711 x 485 under the menu bar
   wait_for_digits 39999 "$work/start.png" || fail "LCD digits at start '$digits', expected 39999"
 }
 
 # Clicks at X, Y of the client area.
-click_at() { xdotool mousemove --window "$window" "$1" $((menu + $2)) click 1; }
+click_at() { xdotool mousemove --window "$window" $(($1 * scale)) $((menu + $2 * scale)) click 1; }
 
 # "COM Connect" at 65, 2, 94 x 25; returns once the window holds the port open.
 connect_com() {
@@ -137,10 +142,11 @@ shot() { import -window "$window" "$1"; }
 # 40..270, 20..132 of Panel1 (0, 28); the annunciators above them ("AUTO", "DC")
 # are painted over with the panel's colour, and segment gaps closed, first.
 read_digits() {
-  local panel=$((menu + 28))
-  convert "$1" -fill "rgb(232,232,232)" -draw "rectangle 0,$panel 60,$((panel + 26))" \
-          -draw "rectangle 218,$panel 256,$((panel + 26))" -crop "240x100+36+$((panel + 24))" +repage "$work/lcd.png"
-  ssocr -C -d -1 -t 50 -r 4 closing 2 "$work/lcd.png" 2>/dev/null || true
+  local s=$scale panel=$((menu + 28 * scale))
+  convert "$1" -fill "rgb(232,232,232)" -draw "rectangle 0,$panel $((60 * s)),$((panel + 26 * s))" \
+          -draw "rectangle $((218 * s)),$panel $((256 * s)),$((panel + 26 * s))" \
+          -crop "$((240 * s))x$((100 * s))+$((36 * s))+$((panel + 24 * s))" +repage "$work/lcd.png"
+  ssocr -C -d -1 -t 50 -r 4 closing $((2 * s)) "$work/lcd.png" 2>/dev/null || true
 }
 # Screenshots until the LCD reads $1 (at most 15 s); the last one is $2, its digits $digits.
 wait_for_digits() {
