@@ -46,6 +46,7 @@ void GridScrollBar::paintEvent(QPaintEvent* event)
     // Pressed or hovered, the stock bar shows its parts lit: it paints itself then.
     if (underMouse() || isSliderDown()) {
         painted_ = {};
+        QPainter(this).fillRect(event->rect(), palette().color(backgroundRole()));
         QScrollBar::paintEvent(event);
         return;
     }

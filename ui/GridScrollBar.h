@@ -13,7 +13,12 @@ namespace valdrin {
 
 class GridScrollBar final : public QScrollBar {
 public:
-    explicit GridScrollBar(QWidget* parent = nullptr) : QScrollBar(Qt::Vertical, parent) {}
+    // Every paint covers what it repaints: neither the grid nor the window fills
+    // under it first.
+    explicit GridScrollBar(QWidget* parent = nullptr) : QScrollBar(Qt::Vertical, parent)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
 
 protected:
     void sliderChange(SliderChange change) override;
