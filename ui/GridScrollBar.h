@@ -13,14 +13,10 @@ namespace valdrin {
 
 class GridScrollBar final : public QScrollBar {
 public:
-    // Every paint covers what it repaints: neither the grid nor the window fills
-    // under it first.
-    explicit GridScrollBar(QWidget* parent = nullptr) : QScrollBar(Qt::Vertical, parent)
-    {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-    }
+    explicit GridScrollBar(QWidget* parent = nullptr) : QScrollBar(Qt::Vertical, parent) {}
 
 protected:
+    bool event(QEvent* event) override;
     void sliderChange(SliderChange change) override;
     void paintEvent(QPaintEvent* event) override;
 
