@@ -14,6 +14,8 @@ void DialArea::build(QWidget& client, FcommCore& core)
 {
     KD_ = new DialView(core, &client);
     KD_->setGeometry(layout::place("KD"));
+    // Its picture and bevel cover every pixel it repaints: no white fill under them.
+    KD_->setAttribute(Qt::WA_OpaquePaintEvent);
     // The link pictures and the alarm lie on the dial, over its picture.
     CONok_ = new ConnectionPicture(true, KD_);
     CONok_->setGeometry(layout::place("CONok"));

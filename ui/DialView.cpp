@@ -127,10 +127,14 @@ QRegion DialView::needleRegion() const
         return tip.x + static_cast<int>(std::lround(static_cast<double>(base.x - tip.x) * (y - tip.y)
                                                     / (base.y - tip.y)));
     };
-    constexpr int kBand = 8;
+    // Bands on fixed rows of the picture, so that the old and the new needle's bands
+    // share their edges: their union stays a few rectangles a band instead of being
+    // cut into slivers, and so does the window's whole repaint.
+    constexpr int kBand = 16;
+    const int first = tip.y - margin;
     // Bands one under the other, each sorted and apart: the region takes them as they are.
     std::vector<QRect> bands;
-    for (int top = tip.y - margin; top < bottom + margin; top += kBand) {
+    for (int top = first - (first % kBand + kBand) % kBand; top < bottom + margin; top += kBand) {
         const int end = std::min(top + kBand, bottom + margin);
         const int x0 = xAt(top - margin), x1 = xAt(end + margin);
         const QRect band = QRect(QPoint(std::min(x0, x1) - margin, top), QPoint(std::max(x0, x1) + margin, end - 1))

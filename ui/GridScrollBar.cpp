@@ -25,6 +25,17 @@ GridScrollBar::Shown GridScrollBar::shownNow() const
             isActiveWindow()};
 }
 
+bool GridScrollBar::event(QEvent* event)
+{
+    const bool done = QScrollBar::event(event);
+    // Every paint covers what it repaints, so neither the grid nor the window need
+    // fill under it first. Styles take the mark off scroll bars when they polish
+    // them: it goes back on after each polish.
+    if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange)
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    return done;
+}
+
 void GridScrollBar::sliderChange(SliderChange change)
 {
     // Compared with what was painted last, so a resize or a new style between two
@@ -33,10 +44,22 @@ void GridScrollBar::sliderChange(SliderChange change)
         const Shown now = shownNow();
         if (now == painted_)
             return;
+        // The handle moved, or an arrow turned on or off at an end (a longer range
+        // takes the bar off its end until the grid follows the newest row again):
+        // only those parts change.
         Shown moved = now;
         moved.handle = painted_.handle;
+        moved.atTop = painted_.atTop;
+        moved.atBottom = painted_.atBottom;
         if (moved == painted_ && painted_.handle.isValid()) {
-            update(now.handle | painted_.handle);
+            QRegion changed = QRegion(now.handle) | painted_.handle;
+            if (now.atTop != painted_.atTop || now.atBottom != painted_.atBottom) {
+                QStyleOptionSlider option;
+                initStyleOption(&option);
+                for (const auto arrow : {QStyle::SC_ScrollBarSubLine, QStyle::SC_ScrollBarAddLine})
+                    changed += style()->subControlRect(QStyle::CC_ScrollBar, &option, arrow, this);
+            }
+            update(changed);
             return;
         }
     }
@@ -48,6 +71,7 @@ void GridScrollBar::paintEvent(QPaintEvent* event)
     // Pressed or hovered, the stock bar shows its parts lit: it paints itself then.
     if (underMouse() || isSliderDown()) {
         painted_ = {};
+        QPainter(this).fillRect(event->rect(), palette().color(backgroundRole()));
         QScrollBar::paintEvent(event);
         return;
     }

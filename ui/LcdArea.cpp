@@ -23,6 +23,8 @@ void LcdArea::buildBar(QWidget& client, const LcdState& lcd)
     // a fraction of the cost of the desktop style's shaded bar at every frame.
     useClassicStyle(PBar2_);
     paintColours(PBar2_, kGrey);  // opaque: its paints need none of the window's background
+    // Each paint copies a whole picture of the bar: no fill under it either.
+    PBar2_->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void LcdArea::show(const LcdState& lcd)

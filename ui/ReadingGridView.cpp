@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 
@@ -121,7 +122,15 @@ void ReadingGridView::rowsAppended(int first)
     // New rows only lengthen the scroll range; the parts move only when that shows
     // or hides the scroll bar (the title row's height is worked out from the
     // model's titles, too dear for every reading).
-    verticalScrollBar()->setRange(0, std::max(0, rowCount() * kRowHeight - viewport()->height()));
+    QScrollBar* rows = verticalScrollBar();
+    const int maximum = std::max(0, rowCount() * kRowHeight - viewport()->height());
+    {
+        // While the bar stays shown, a longer range moves only its handle. The scroll
+        // area would lay its parts out anew at every range change and repaint the
+        // bar's whole column, the grid's frame and background under it.
+        const QSignalBlocker unchanged(rows->maximum() > 0 && maximum > 0 ? rows : nullptr);
+        rows->setRange(0, maximum);
+    }
     if (viewport()->geometry() != laidOut_)
         layoutParts();
     const int top = rowTop(first);

@@ -132,6 +132,9 @@ TEST(DialView, ANeedleMoveLeavesNoTraceAndRepaintsOnlyTheNeedles)
             EXPECT_TRUE(dirty.isEmpty()) << "the same reading again: nothing to repaint";
         } else {
             EXPECT_LT(dirty.boundingRect().width(), d.dial->width() / 2) << frame;
+            // The two needles' bands lie on the same rows: their union is at most two
+            // rectangles a band, not cut into slivers where the bands would overlap.
+            EXPECT_LE(dirty.rectCount(), 2 * (d.dial->height() / 16 + 2)) << frame;
         }
     }
 }

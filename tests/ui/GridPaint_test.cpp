@@ -1,7 +1,8 @@
 // The grid's painting: cell texts drawn from the glyph table look as the text layout
 // draws them (placed, kerned, cut at the cell's edge; what the table cannot stand for
 // handed to the layout), and the current row's cells, the Unit column's too, are in
-// the highlight colours while the others are not.
+// the highlight colours while the others are not. New rows repaint the rows and the
+// scroll bar's handle, not the grid's frame and the bar's whole column.
 #include "ui/CellText.h"
 #include "ui/ReadingGridModel.h"
 #include "ui/UnitColumnDelegate.h"
@@ -11,8 +12,11 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QScrollBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace valdrin {
@@ -201,6 +205,70 @@ TEST(ReadingGridPaintTest, CurrentRowInTheHighlightColoursAndTheOthersNot)
         // Below the last row, no cells and no lines.
         EXPECT_EQ(near(image, QRect(0, 4 * ReadingGridView::kRowHeight, image.width() - 1, 20), lines), 0);
     }
+}
+
+// The window follows the newest row as RecordingRow does: the model takes the new
+// rows in, the last one becomes the current row and the grid scrolls to it.
+TEST(ReadingGridPaintTest, NewRowsRepaintNeitherTheFrameNorTheScrollBarsColumn)
+{
+    ReadingTable table;
+    ReadingGridModel model(table, "%H:%M:%S");
+    ReadingGridView grid;
+    grid.resize(334, 160);
+    grid.setModel(&model);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    int framePaints = 0;
+    int barPaints = 0;
+    int barLargest = 0; // pixels of the largest repaint of the bar
+    struct Counter final : QObject {
+        std::function<void(QPaintEvent*)> paint;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                paint(static_cast<QPaintEvent*>(event));
+            return false;
+        }
+    } frame, bar;
+    frame.paint = [&](QPaintEvent*) { ++framePaints; };
+    bar.paint = [&](QPaintEvent* event) {
+        ++barPaints;
+        int area = 0;
+        for (const QRect& r : event->region())
+            area += r.width() * r.height();
+        barLargest = std::max(barLargest, area);
+    };
+    grid.installEventFilter(&frame);
+    grid.verticalScrollBar()->installEventFilter(&bar);
+    const auto append = [&] {
+        table.appendReading(static_cast<int>(table.size()) + 1, 3600000 * 7, "DC", "1.2345", "V", "AUTO");
+        model.refresh();
+        grid.setCurrentRow(model.rowCount() - 1);
+        QApplication::processEvents();
+    };
+
+    // The rows fit: no bar. The row that does not fit brings the bar in.
+    for (int i = 0; i < 3; ++i)
+        append();
+    EXPECT_FALSE(grid.verticalScrollBar()->isVisible());
+    while (!grid.verticalScrollBar()->isVisible() && table.size() < 20)
+        append();
+    ASSERT_TRUE(grid.verticalScrollBar()->isVisible()) << "the bar came with the rows that do not fit";
+    // A long table: a new row moves the handle by a pixel or not at all.
+    while (table.size() < 300)
+        append();
+
+    // With the bar shown, a new row moves its handle only (and takes the bar off its
+    // end until the grid follows it).
+    framePaints = barPaints = barLargest = 0;
+    for (int i = 0; i < 20; ++i)
+        append();
+    EXPECT_EQ(grid.currentRow(), model.rowCount() - 1);
+    EXPECT_EQ(grid.verticalScrollBar()->value(), grid.verticalScrollBar()->maximum()) << "the newest row in view";
+    EXPECT_EQ(framePaints, 0) << "neither the frame nor the background under the bar";
+    EXPECT_GT(barPaints, 0) << "the handle moves";
+    const QSize barSize = grid.verticalScrollBar()->size();
+    EXPECT_LT(barLargest, barSize.width() * barSize.height() / 2) << "the handle and the arrows, not the bar's whole column";
 }
 
 } // namespace
