@@ -63,11 +63,29 @@ std::string isoLocalTime(const LocalTime& time)
     civilDate(days, year, month, day);
     const int32_t offset = time.utcOffsetSeconds;
     const int32_t offsetMinutes = (offset < 0 ? -offset : offset) / 60;
-    char text[64];
-    std::snprintf(text, sizeof text, "%04lld-%02u-%02uT%02d:%02d:%02d.%03d%c%02d:%02d", static_cast<long long>(year),
-                  month, day, static_cast<int>(msOfDay / 3600000), static_cast<int>(msOfDay / 60000 % 60),
-                  static_cast<int>(msOfDay / 1000 % 60), static_cast<int>(msOfDay % 1000), offset < 0 ? '-' : '+',
-                  offsetMinutes / 60, offsetMinutes % 60);
+    if (year < 0 || year > 9999) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%04lld-%02u-%02uT%02d:%02d:%02d.%03d%c%02d:%02d",
+                      static_cast<long long>(year), month, day, static_cast<int>(msOfDay / 3600000),
+                      static_cast<int>(msOfDay / 60000 % 60), static_cast<int>(msOfDay / 1000 % 60),
+                      static_cast<int>(msOfDay % 1000), offset < 0 ? '-' : '+', offsetMinutes / 60,
+                      offsetMinutes % 60);
+        return text;
+    }
+    // Every streamed row has one: digits put by hand cost a fraction of a formatted print.
+    std::string text(29, ' ');
+    char* p = text.data();
+    const auto put = [&p](unsigned value, int width) {
+        for (int i = width - 1; i >= 0; --i, value /= 10)
+            p[i] = static_cast<char>('0' + value % 10);
+        p += width;
+    };
+    const auto sep = [&p](char c) { *p++ = c; };
+    put(static_cast<unsigned>(year), 4), sep('-'), put(month, 2), sep('-'), put(day, 2), sep('T');
+    put(static_cast<unsigned>(msOfDay / 3600000), 2), sep(':'), put(static_cast<unsigned>(msOfDay / 60000 % 60), 2);
+    sep(':'), put(static_cast<unsigned>(msOfDay / 1000 % 60), 2), sep('.'), put(static_cast<unsigned>(msOfDay % 1000), 3);
+    sep(offset < 0 ? '-' : '+'), put(static_cast<unsigned>(offsetMinutes / 60), 2), sep(':');
+    put(static_cast<unsigned>(offsetMinutes % 60), 2);
     return text;
 }
 
