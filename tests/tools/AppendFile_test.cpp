@@ -141,64 +141,45 @@ TEST(AppendFile, OnlyALastLineCutShortIsDroppedOnOpening)
     }
 }
 
+// Records written as they come, and (the live loop's way) records that wait for its
+// tick and go out together: either way a write cut short by a failure waits, is tried
+// again a second later and completed record by record, in order.
 TEST(AppendFile, AFailedWriteWaitsIsTriedAgainASecondLaterAndTheCutRecordIsCompleted)
 {
-    TempFile f;
-    Messages m;
-    auto file = openFile(f, m);
-    FileSizeLimit limit(100);
-    const auto t = AppendFile::Clock::now();
-    file->append(kRecords[0], t);
-    file->append(kRecords[1], t);
-    file->append(kRecords[2], t);  // 20 of its 40 bytes fit
-    EXPECT_EQ(file->waitingRecords(), 1u);
-    file->append(kRecords[3], t + 500ms);
-    EXPECT_EQ(file->waitingRecords(), 2u);
-    EXPECT_EQ(f.content(), kRecords[0] + kRecords[1] + kRecords[2].substr(0, 20));
+    for (const bool writeOnTick : {false, true}) {
+        SCOPED_TRACE(writeOnTick ? "written at the tick" : "written as they come");
+        TempFile f;
+        Messages m;
+        AppendFile::Options options;
+        options.writeOnTick = writeOnTick;
+        auto file = openFile(f, m, options);
+        FileSizeLimit limit(100);
+        const auto t = AppendFile::Clock::now();
+        file->append(kRecords[0], t);
+        file->append(kRecords[1], t);
+        file->append(kRecords[2], t);  // 20 of its 40 bytes fit
+        if (writeOnTick) {
+            EXPECT_EQ(f.content(), "") << "nothing before the tick";
+            EXPECT_EQ(file->waitingRecords(), 3u);
+            file->tick(t);
+        }
+        EXPECT_EQ(file->waitingRecords(), 1u);
+        file->append(kRecords[3], t + 500ms);
+        EXPECT_EQ(file->waitingRecords(), 2u) << "a failing file is tried a second later";
+        EXPECT_EQ(f.content(), kRecords[0] + kRecords[1] + kRecords[2].substr(0, 20));
 
-    limit.set(RLIM_INFINITY);
-    file->tick(t + 900ms);
-    EXPECT_EQ(file->waitingRecords(), 2u) << "not before a second has passed";
-    file->tick(t + 1s);
-    EXPECT_EQ(file->waitingRecords(), 0u);
-    file->append(kRecords[4], t + 1100ms);
-    file->finish();
-    EXPECT_EQ(f.content(), kRecords[0] + kRecords[1] + kRecords[2] + kRecords[3] + kRecords[4]);
-    EXPECT_EQ(m.text(), "valdrin-log: cannot write " + f.path.string() +
-                            ": File too large; what comes waits and is tried again every second\n"
-                            "valdrin-log: " + f.path.string() + " is written again\n");
-}
-
-// The live loop's way: records wait for its tick and go out together; a batch cut
-// short by a failed write is completed record by record, in order.
-TEST(AppendFile, RecordsThatWaitForTheTickGoOutTogetherAndACutBatchIsCompleted)
-{
-    TempFile f;
-    Messages m;
-    AppendFile::Options options;
-    options.writeOnTick = true;
-    auto file = openFile(f, m, options);
-    FileSizeLimit limit(100);
-    const auto t = AppendFile::Clock::now();
-    for (int i = 0; i < 3; ++i)
-        file->append(kRecords[i], t);
-    EXPECT_EQ(f.content(), "") << "nothing before the tick";
-    EXPECT_EQ(file->waitingRecords(), 3u);
-    file->tick(t);
-    EXPECT_EQ(f.content(), kRecords[0] + kRecords[1] + kRecords[2].substr(0, 20));
-    EXPECT_EQ(file->waitingRecords(), 1u);
-
-    limit.set(RLIM_INFINITY);
-    file->append(kRecords[3], t + 500ms);
-    EXPECT_EQ(file->waitingRecords(), 2u) << "a failing file is tried a second later";
-    file->tick(t + 1s);
-    EXPECT_EQ(file->waitingRecords(), 0u);
-    file->append(kRecords[4], t + 1100ms);
-    file->finish();
-    EXPECT_EQ(f.content(), kRecords[0] + kRecords[1] + kRecords[2] + kRecords[3] + kRecords[4]);
-    EXPECT_EQ(m.text(), "valdrin-log: cannot write " + f.path.string() +
-                            ": File too large; what comes waits and is tried again every second\n"
-                            "valdrin-log: " + f.path.string() + " is written again\n");
+        limit.set(RLIM_INFINITY);
+        file->tick(t + 900ms);
+        EXPECT_EQ(file->waitingRecords(), 2u) << "not before a second has passed";
+        file->tick(t + 1s);
+        EXPECT_EQ(file->waitingRecords(), 0u);
+        file->append(kRecords[4], t + 1100ms);
+        file->finish();
+        EXPECT_EQ(f.content(), kRecords[0] + kRecords[1] + kRecords[2] + kRecords[3] + kRecords[4]);
+        EXPECT_EQ(m.text(), "valdrin-log: cannot write " + f.path.string() +
+                                ": File too large; what comes waits and is tried again every second\n"
+                                "valdrin-log: " + f.path.string() + " is written again\n");
+    }
 }
 
 TEST(AppendFile, PastTheBoundTheNewestAreLostAndWhatCannotBeWrittenIsTold)
