@@ -321,4 +321,18 @@ Bytes readingFrame(Family family, const std::string& reading)
     return {};
 }
 
+std::string hexBytes(const uint8_t* data, std::size_t size)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    text.reserve(3 * size);
+    for (std::size_t i = 0; i < size; ++i) {
+        if (i > 0)
+            text += ' ';
+        text += kDigits[data[i] >> 4];
+        text += kDigits[data[i] & 0xF];
+    }
+    return text;
+}
+
 } // namespace valdrin::sim

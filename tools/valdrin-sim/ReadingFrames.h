@@ -36,4 +36,8 @@ bool isReading(const std::string& text);
 // cannot show.
 Bytes readingFrame(Family family, const std::string& reading);
 
+// Bytes as two upper-case hexadecimal digits each, separated by single blanks: a USB
+// report line, and what the virtual cable says it received.
+std::string hexBytes(const uint8_t* data, std::size_t size);
+
 } // namespace valdrin::sim

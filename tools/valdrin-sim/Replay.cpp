@@ -1,5 +1,7 @@
 #include "tools/valdrin-sim/Replay.h"
 
+#include "tools/valdrin-sim/ReadingFrames.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -37,14 +39,7 @@ bool parseReport(const std::string& line, std::vector<uint8_t>& report)
 
 std::string usbReportLine(const std::vector<uint8_t>& report)
 {
-    std::string text;
-    char pair[4];
-    for (uint8_t b : report) {
-        std::snprintf(pair, sizeof pair, text.empty() ? "%02X" : " %02X", b);
-        text += pair;
-    }
-    text += '\n';
-    return text;
+    return hexBytes(report.data(), report.size()) + '\n';
 }
 
 std::vector<Chunk> serialChunks(const std::vector<uint8_t>& capture)

@@ -1,6 +1,7 @@
 #include "tools/valdrin-sim/UhidCable.h"
 
 #include "meter/FrameEncoding.h"
+#include "tools/valdrin-sim/ReadingFrames.h"
 
 #include <algorithm>
 #include <cerrno>

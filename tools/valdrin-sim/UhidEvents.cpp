@@ -1,7 +1,6 @@
 #include "tools/valdrin-sim/UhidEvents.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 namespace valdrin::sim {
@@ -102,19 +101,6 @@ uhid_event setReportReply(uint32_t id, uint16_t err)
     ev.u.set_report_reply.id = id;
     ev.u.set_report_reply.err = err;
     return ev;
-}
-
-std::string hexBytes(const uint8_t* data, std::size_t size)
-{
-    std::string text;
-    char pair[4];
-    for (std::size_t i = 0; i < size; ++i) {
-        std::snprintf(pair, sizeof pair, "%.2X", data[i]);
-        if (i > 0)
-            text += ' ';
-        text += pair;
-    }
-    return text;
 }
 
 } // namespace valdrin::sim

@@ -39,7 +39,4 @@ uhid_event inputEvent(const std::vector<uint8_t>& report);
 uhid_event getReportReply(uint32_t id, uint16_t err, const std::vector<uint8_t>& data);
 uhid_event setReportReply(uint32_t id, uint16_t err);
 
-// Bytes as two upper-case hexadecimal digits each, separated by single blanks.
-std::string hexBytes(const uint8_t* data, std::size_t size);
-
 } // namespace valdrin::sim
